@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "base/atomic_file.hpp"
+#include "base/datetime.hpp"
+#include "base/utf8.hpp"
+#include "test_support.hpp"
+
+namespace kelvora {
+namespace {
+
+TEST(Utf8, CountsCodePointsAndReplacesMalformedBytes) {
+    EXPECT_EQ(utf8_length("abc"), 3u);
+    EXPECT_EQ(utf8_length("Brésil"), 6u);
+    EXPECT_EQ(utf8_length("\xF0\x9F\x9B\xB0"), 1u);  // above U+FFFF: one code point
+    EXPECT_EQ(utf8_length("a\xFF" "b"), 3u);
+    EXPECT_EQ(utf8_decode("\xC3\xA9\xE2\x82"), (std::u32string{U'\u00e9', U'\uFFFD', U'\uFFFD'}));
+    EXPECT_EQ(utf8_decode("\xC0\xAF"), (std::u32string{U'\uFFFD', U'\uFFFD'}));  // overlong form refused
+    EXPECT_EQ(utf8_encode(U"\u00e9\U0001F6F0"), "\xC3\xA9\xF0\x9F\x9B\xB0");
+    EXPECT_EQ(utf8_prefix("éèa", 2), "éè");
+}
+
+TEST(Utf8, AsciiForRinexLinesAndDisplayOfBytes) {
+    EXPECT_EQ(to_ascii_qmark("Géodésie 🛰 ok"), "G?od?sie ? ok");
+    EXPECT_EQ(to_ascii_qmark("a\xFF" "b"), "a?b");
+    EXPECT_EQ(bytes_to_display("A\xE9Z"), "A\uFFFDZ");
+    EXPECT_EQ(latin1_to_utf8("A\xE9"), "A\u00e9");
+    EXPECT_EQ(utf8_nfkd("é"), "e\xCC\x81");
+    EXPECT_EQ(utf8_nfkd("ﬁ"), "fi");
+}
+
+TEST(DateTime, FieldsAreValidated) {
+    EXPECT_TRUE(DateTime::from_fields(2024, 2, 29));
+    EXPECT_FALSE(DateTime::from_fields(2023, 2, 29));
+    EXPECT_FALSE(DateTime::from_fields(1900, 2, 29));
+    EXPECT_TRUE(DateTime::from_fields(2000, 2, 29));
+    EXPECT_FALSE(DateTime::from_fields(0, 1, 1));
+    EXPECT_FALSE(DateTime::from_fields(10000, 1, 1));
+    EXPECT_FALSE(DateTime::from_fields(2024, 13, 1));
+    EXPECT_FALSE(DateTime::from_fields(2024, 1, 1, 24));
+    EXPECT_FALSE(DateTime::from_fields(2024, 1, 1, 0, 60));
+    EXPECT_FALSE(DateTime::from_fields(2024, 1, 1, 0, 0, 60));
+    EXPECT_FALSE(DateTime::from_fields(2024, 1, 1, 0, 0, 0, 1'000'000));
+    auto first = DateTime::from_fields(1, 1, 1);
+    auto last = DateTime::from_fields(9999, 12, 31, 23, 59, 59, 999'999);
+    ASSERT_TRUE(first && last);
+    EXPECT_FALSE(last->plus_micros(1));
+    EXPECT_FALSE(first->plus_micros(-1));
+    EXPECT_EQ(last->to_string(), "9999-12-31 23:59:59.999999");
+}
+
+TEST(DateTime, ArithmeticAndText) {
+    auto a = *DateTime::from_fields(2021, 12, 31, 23, 59, 59, 500'000);
+    auto b = *a.plus_micros(500'000);
+    EXPECT_EQ(b.to_string(), "2022-01-01 00:00:00");
+    EXPECT_EQ(b.micros_since(a), 500'000);
+    EXPECT_EQ(a.to_string(), "2021-12-31 23:59:59.500000");
+    EXPECT_EQ(a.day_of_year(), 365);
+    EXPECT_EQ(DateTime::from_fields(2024, 12, 31)->day_of_year(), 366);
+    EXPECT_EQ(DateTime::from_fields(2024, 5, 7)->weekday(), 1);  // a Tuesday
+    EXPECT_EQ(DateTime::from_fields(1, 1, 1)->weekday(), 0);     // a Monday
+    EXPECT_LT(a, b);
+    auto c = *DateTime::from_fields(1995, 1, 1, 3, 4, 5, 6);
+    EXPECT_EQ(c.year(), 1995);
+    EXPECT_EQ(c.hour(), 3);
+    EXPECT_EQ(c.minute(), 4);
+    EXPECT_EQ(c.second(), 5);
+    EXPECT_EQ(c.microsecond(), 6);
+    EXPECT_EQ(c.plus_seconds(-0.000006)->to_string(), "1995-01-01 03:04:05");
+}
+
+TEST(AtomicFile, ReplacesWholeOrLeavesTheOldFile) {
+    testing::TempDir dir;
+    auto dest = dir / "out.txt";
+    write_file_atomic(dest, "first");
+    chmod(dest.c_str(), 0640);
+    write_file_atomic(dest, "second\r\n");
+    EXPECT_EQ(*read_file_bytes(dest), "second\r\n");
+    struct stat st{};
+    stat(dest.c_str(), &st);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);  // a replaced file keeps its permissions
+    // A destination inside a missing folder fails and leaves nothing behind.
+    EXPECT_THROW(write_file_atomic(dir / "missing" / "x.txt", "data"), std::runtime_error);
+    EXPECT_FALSE(try_write_file_atomic(dir / "missing" / "x.txt", "data"));
+    // A destination that is a folder cannot be replaced: the temporary file is removed.
+    std::filesystem::create_directory(dir / "sub");
+    EXPECT_THROW(write_file_atomic(dir / "sub", "data"), std::runtime_error);
+    int entries = 0;
+    for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir.path())) ++entries;
+    EXPECT_EQ(entries, 2);  // out.txt and sub only
+    EXPECT_FALSE(read_file_bytes(dir / "nothing"));
+    EXPECT_EQ(skip_bom("\xEF\xBB\xBF[general]"), "[general]");
+}
+
+}  // namespace
+}  // namespace kelvora
