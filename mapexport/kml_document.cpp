@@ -1,0 +1,135 @@
+#include "mapexport/kml_document.hpp"
+
+#include <zip.h>
+
+#include <cmath>
+#include <ctime>
+#include <memory>
+#include <stdexcept>
+
+#include "base/atomic_file.hpp"
+#include "base/numbers.hpp"
+#include "base/platform.hpp"
+#include "mapexport/map_texts.hpp"
+
+namespace kelvora::mapexport {
+
+std::string esc(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for (char c : s) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
+std::string build_kml_string(const std::vector<KmlPoint>& points) {
+    std::string out =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<kml xmlns=\"http://www.opengis.net/kml/2.2\">\n"
+        "<Document>\n";
+    for (const KmlPoint& p : points) {
+        if (!std::isfinite(p.lat) || !std::isfinite(p.lon) || !std::isfinite(p.h))
+            throw std::invalid_argument("KML point \"" + p.name + "\": coordinates must be finite numbers");
+        out += "  <Placemark>\n";
+        out += "    <name>" + esc(p.name) + "</name>\n";
+        out += "    <description>" + esc(kml_desc_elevation(p.h)) + "</description>\n";
+        out += "    <Point>\n";
+        out += "      <altitudeMode>clampToGround</altitudeMode>\n";
+        out += "      <coordinates>" + format_fixed(p.lon, 9) + "," + format_fixed(p.lat, 9) + "</coordinates>\n";
+        out += "    </Point>\n";
+        out += "  </Placemark>\n";
+    }
+    out += "</Document>\n</kml>\n";
+    return out;
+}
+
+void write_kml_placemark(const std::filesystem::path& path, const std::vector<KmlPoint>& points) {
+    std::string text = build_kml_string(points);
+    if constexpr (IS_WINDOWS) {
+        std::string crlf;
+        crlf.reserve(text.size() + text.size() / 16);
+        for (char c : text) {
+            if (c == '\n') crlf += '\r';
+            crlf += c;
+        }
+        text = std::move(crlf);
+    }
+    write_file_atomic(path, text);
+}
+
+namespace {
+
+[[noreturn]] void zip_fail(const char* what, const char* detail) {
+    throw std::runtime_error(std::string("KMZ archive: ") + what + ": " + detail);
+}
+
+struct SourceFree {
+    void operator()(zip_source_t* s) const { zip_source_free(s); }
+};
+
+// Ends a failed archive and throws with libzip's reason.
+[[noreturn]] void archive_fail(zip_t* archive, const char* what) {
+    const std::string detail = zip_strerror(archive);
+    zip_discard(archive);
+    zip_fail(what, detail.c_str());
+}
+
+}  // namespace
+
+std::string build_kmz_bytes(std::string_view kml) {
+    // The archive is built in memory, then written like every other file of the program (temporary
+    // file and rename), so a failure never leaves a truncated archive behind.
+    zip_error_t err;
+    zip_error_init(&err);
+    std::unique_ptr<zip_source_t, SourceFree> buffer(zip_source_buffer_create(nullptr, 0, 0, &err));
+    zip_t* archive = buffer ? zip_open_from_source(buffer.get(), ZIP_TRUNCATE, &err) : nullptr;
+    if (!archive) {
+        const std::string detail = zip_error_strerror(&err);
+        zip_error_fini(&err);
+        zip_fail("cannot create", detail.c_str());
+    }
+    zip_error_fini(&err);
+    zip_source_keep(buffer.get());  // the buffer outlives the archive: its bytes are read after closing
+
+    zip_source_t* member = zip_source_buffer(archive, kml.data(), kml.size(), 0);
+    if (!member) archive_fail(archive, "cannot add doc.kml");
+    const zip_int64_t index = zip_file_add(archive, "doc.kml", member, ZIP_FL_ENC_GUESS);
+    if (index < 0) {
+        zip_source_free(member);
+        archive_fail(archive, "cannot add doc.kml");
+    }
+    const auto idx = static_cast<zip_uint64_t>(index);
+    if (zip_set_file_compression(archive, idx, ZIP_CM_DEFLATE, 0) != 0 ||
+        zip_file_set_mtime(archive, idx, std::time(nullptr), 0) != 0)
+        archive_fail(archive, "cannot set up doc.kml");
+    if (zip_close(archive) != 0) archive_fail(archive, "cannot write");
+
+    if (zip_source_open(buffer.get()) != 0) zip_fail("cannot read back", zip_error_strerror(zip_source_error(buffer.get())));
+    std::string bytes;
+    char chunk[65536];
+    for (;;) {
+        const zip_int64_t n = zip_source_read(buffer.get(), chunk, sizeof chunk);
+        if (n < 0) {
+            const std::string detail = zip_error_strerror(zip_source_error(buffer.get()));
+            zip_source_close(buffer.get());
+            zip_fail("cannot read back", detail.c_str());
+        }
+        if (n == 0) break;
+        bytes.append(chunk, static_cast<std::size_t>(n));
+    }
+    zip_source_close(buffer.get());
+    return bytes;
+}
+
+void write_kmz_placemark(const std::filesystem::path& path, const std::vector<KmlPoint>& points) {
+    write_file_atomic(path, build_kmz_bytes(build_kml_string(points)));
+}
+
+}  // namespace kelvora::mapexport

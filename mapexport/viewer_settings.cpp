@@ -1,0 +1,94 @@
+#include "mapexport/viewer_settings.hpp"
+
+#include <system_error>
+
+#include "base/atomic_file.hpp"
+#include "base/unicode_text.hpp"
+
+namespace kelvora::mapexport {
+
+namespace {
+
+// The parsed file, or nothing when it is absent, unreadable or not JSON.
+std::optional<nlohmann::ordered_json> parse_file(const std::filesystem::path& file) {
+    try {
+        std::error_code ec;
+        if (!std::filesystem::exists(file, ec) || ec) return std::nullopt;
+        const std::optional<std::string> bytes = read_file_bytes(file);
+        if (!bytes) return std::nullopt;
+        // The parser refuses bytes that are not UTF-8; a leading byte order mark (left by some
+        // editors) is skipped rather than making the settings read as empty.
+        nlohmann::ordered_json value = nlohmann::ordered_json::parse(skip_bom(*bytes), nullptr, false);
+        if (value.is_discarded()) return std::nullopt;
+        return value;
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+}  // namespace
+
+nlohmann::ordered_json read_kml_viewer_raw(const std::filesystem::path& file) {
+    std::optional<nlohmann::ordered_json> value = parse_file(file);
+    if (!value || !value->is_object()) return nlohmann::ordered_json::object();
+    return std::move(*value);
+}
+
+void write_kml_viewer_raw(const std::filesystem::path& file, const nlohmann::ordered_json& data) {
+    try {
+        // dump() refuses text that is not UTF-8: such a value cannot be written, and the write is dropped.
+        const std::string text = data.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::strict);
+        try_write_file_atomic(file, text);
+    } catch (...) {
+    }
+}
+
+std::string load_kml_custom_url(const std::filesystem::path& file) {
+    const nlohmann::ordered_json data = read_kml_viewer_raw(file);
+    const auto it = data.find("custom_url");
+    if (it == data.end() || !it->is_string()) return {};
+    return std::string(trim_unicode(it->get_ref<const std::string&>()));
+}
+
+void save_kml_custom_url(const std::filesystem::path& file, std::optional<std::string_view> url) {
+    try {
+        nlohmann::ordered_json data = read_kml_viewer_raw(file);
+        const std::string_view trimmed = url ? trim_unicode(*url) : std::string_view{};
+        if (!trimmed.empty())
+            data["custom_url"] = std::string(trimmed);
+        else
+            data.erase("custom_url");
+        write_kml_viewer_raw(file, data);
+    } catch (...) {
+    }
+}
+
+void save_kml_viewer_config(const std::filesystem::path& file, std::string_view mode, std::string_view path) {
+    try {
+        nlohmann::ordered_json data = read_kml_viewer_raw(file);
+        data["mode"] = std::string(mode);
+        data["path"] = std::string(path);
+        write_kml_viewer_raw(file, data);
+    } catch (...) {
+    }
+}
+
+std::optional<ViewerChoice> load_kml_viewer_config(const std::filesystem::path& file) {
+    try {
+        const std::optional<nlohmann::ordered_json> data = parse_file(file);
+        if (!data || !data->is_object()) return std::nullopt;
+        const auto mode = data->find("mode");
+        if (mode == data->end() || !mode->is_string()) return std::nullopt;
+        const std::string& m = mode->get_ref<const std::string&>();
+        if (m != "custom" && m != "system") return std::nullopt;
+        const auto path = data->find("path");
+        const bool path_is_text = path == data->end() || path->is_string();
+        const std::string p = (path != data->end() && path->is_string()) ? path->get<std::string>() : std::string();
+        if (m == "custom" && (!path_is_text || trim_unicode(p).empty())) return std::nullopt;
+        return ViewerChoice{m, p};
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+}  // namespace kelvora::mapexport
