@@ -1,0 +1,320 @@
+#include "geodesy/geoid/geoid_grid.hpp"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <stdexcept>
+
+#include "base/numbers.hpp"
+#include "base/text.hpp"
+#include "geodesy/geoid/byte_order.hpp"
+#include "geodesy/geoid/grid_file.hpp"
+#include "geodesy/geoid/grid_text.hpp"
+
+namespace kelvora::geodesy {
+
+static_assert(GeoidGridOptions{}.streaming_threshold == IGNGeoidGrid::STREAMING_THRESHOLD);
+
+const char* quality_flag(GeoidQuality q) noexcept {
+    switch (q) {
+        case GeoidQuality::ok: return "ok";
+        case GeoidQuality::incertain: return "incertain";
+        case GeoidQuality::extrapole: return "extrapolé";
+        case GeoidQuality::non_charge: return "non_chargé";
+        case GeoidQuality::hors_grille: return "hors_grille";
+    }
+    return "hors_grille";
+}
+
+const HeaderValue* HeaderInfo::find(std::string_view key) const {
+    for (const auto& [k, v] : entries)
+        if (k == key) return &v;
+    return nullptr;
+}
+
+namespace {
+
+std::string file_name_of(const std::string& path) { return std::filesystem::path(path).filename().string(); }
+
+// The extension: from the file name's last dot, when that dot is neither its first nor its last character.
+std::string extension_of(const std::string& name) {
+    const auto dot = name.rfind('.');
+    if (dot == std::string::npos || dot == 0 || dot + 1 == name.size()) return "";
+    return name.substr(dot);
+}
+
+std::string stem_of(const std::string& name) {
+    const std::string ext = extension_of(name);
+    return name.substr(0, name.size() - ext.size());
+}
+
+}  // namespace
+
+IGNGeoidGrid::IGNGeoidGrid(std::string path, GeoidGridOptions options)
+    : _path(std::move(path)),
+      _label_arg(std::move(options.label)),
+      _first_col(options.first_col == "lon" ? "lon" : "lat"),
+      _first_asc(options.first_asc),
+      _second_asc(options.second_asc),
+      _streaming_threshold(options.streaming_threshold) {
+    _label = _label_arg && !_label_arg->empty() ? *_label_arg : _file_stem();
+    try {
+        const std::string ext = ascii_lower(extension_of(file_name_of(_path)));
+        if (ext == ".dat") {
+            _load_dat(_path);
+        } else if (ext == ".mnt" || ext == ".tac") {
+            _load_ign(_path);
+        } else if (ext == ".gtx") {
+            _load_gtx(_path);
+        } else if (ext == ".ggf") {
+            _load_ggf(_path);
+        } else if (ext == ".gra") {
+            _load_gra(_path);
+        } else if (ext == ".grd") {
+            _load_grd(_path);
+        } else {
+            _load_error = "Seuls les formats .dat, .mnt, .tac, .gtx, .ggf, .gra et .grd sont acceptés";
+        }
+    } catch (const std::bad_alloc&) {
+        _load_error = "Mémoire insuffisante pour charger la grille";
+    } catch (const std::exception& e) {
+        _load_error = e.what();
+        if (_load_error.empty()) _load_error = "Erreur de lecture de la grille";
+    }
+}
+
+std::string IGNGeoidGrid::filename() const { return file_name_of(_path); }
+
+std::string IGNGeoidGrid::_file_stem() const { return stem_of(file_name_of(_path)); }
+
+std::string IGNGeoidGrid::bounds_info() const {
+    if (!_ok || !_body_lat_min) return "";
+    return "Lat " + format_fixed(*_body_lat_min, 4) + "°–" + format_fixed(_body_lat_max.value_or(NAN), 4) +
+           "°  Lon " + format_fixed(_body_lon_min.value_or(NAN), 4) + "°–" +
+           format_fixed(_body_lon_max.value_or(NAN), 4) + "°  Pas " + format_fixed(_dlat, 6) + "°×" +
+           format_fixed(_dlon, 6) + "°  (" + plain(_nrows) + "×" + plain(_ncols) + " pts)";
+}
+
+void IGNGeoidGrid::_set_header_info(std::string format, std::string convention) {
+    HeaderInfo h;
+    h.add("format", std::move(format));
+    h.add("lon_min", _lon_min);
+    h.add("lon_max", _lon_max);
+    h.add("lat_min", _lat_min);
+    h.add("lat_max", _lat_max);
+    h.add("dlon", _dlon);
+    h.add("dlat", _dlat);
+    h.add("convention", std::move(convention));
+    h.add("nrows", _nrows);
+    h.add("ncols", _ncols);
+    h.add("label", _label);
+    _header_info = std::move(h);
+}
+
+// ---- point-list node positions ----
+
+std::pair<std::int64_t, std::int64_t> IGNGeoidGrid::_dims_AB() const noexcept {
+    return _first_col == "lat" ? std::pair{_nrows, _ncols} : std::pair{_ncols, _nrows};
+}
+
+std::pair<std::int64_t, std::int64_t> IGNGeoidGrid::_idx_to_ri_ci(std::int64_t idx) const noexcept {
+    const auto [n_a, n_b] = _dims_AB();
+    const std::int64_t block = floor_div(idx, n_b), pos = floor_mod(idx, n_b);
+    const std::int64_t idx_a = _first_asc ? block : n_a - 1 - block;
+    const std::int64_t idx_b = _second_asc ? pos : n_b - 1 - pos;
+    return _first_col == "lat" ? std::pair{idx_a, idx_b} : std::pair{idx_b, idx_a};
+}
+
+std::int64_t IGNGeoidGrid::_ri_ci_to_idx(std::int64_t ri, std::int64_t ci) const noexcept {
+    const auto [n_a, n_b] = _dims_AB();
+    const auto [idx_a, idx_b] = _first_col == "lat" ? std::pair{ri, ci} : std::pair{ci, ri};
+    const std::int64_t block = _first_asc ? idx_a : n_a - 1 - idx_a;
+    const std::int64_t pos = _second_asc ? idx_b : n_b - 1 - idx_b;
+    return block * n_b + pos;
+}
+
+std::pair<std::int64_t, std::int64_t> IGNGeoidGrid::_ign_order_idx_to_ri_ci(long long order, std::int64_t idx,
+                                                                             std::int64_t nrows,
+                                                                             std::int64_t ncols) {
+    switch (order) {
+        case 1: return {floor_mod(idx, nrows), floor_div(idx, nrows)};
+        case 2: return {nrows - 1 - floor_div(idx, ncols), floor_mod(idx, ncols)};
+        case 3: return {nrows - 1 - floor_mod(idx, nrows), floor_div(idx, nrows)};
+        case 4: return {floor_div(idx, ncols), floor_mod(idx, ncols)};
+        default:
+            throw std::runtime_error("Ordre de rangement inconnu : " + plain(order) + " (attendu 1 à 4)");
+    }
+}
+
+// ---- streaming node reader ----
+
+namespace {
+
+std::optional<float> read_float32_at(const GridFile& fh, std::uint64_t offset, std::endian order) {
+    unsigned char b[4];
+    if (fh.read_at(offset, b, 4) < 4) return std::nullopt;
+    return decode_endian<float>(b, order);
+}
+
+}  // namespace
+
+std::optional<double> IGNGeoidGrid::_read_streaming(const GridFile& fh, std::int64_t ri, std::int64_t ci) const {
+    const auto fmt = _format.value_or("");
+    if (fmt == "gtx" || fmt == "ggf") {
+        try {
+            const bool gtx = fmt == "gtx";
+            const std::int64_t row = gtx ? ri : _nrows - 1 - ri;
+            const std::uint64_t base = gtx ? 40 : GGF_HEADER_SIZE;
+            const auto v = read_float32_at(fh, base + static_cast<std::uint64_t>(row * _ncols + ci) * 4,
+                                           gtx ? std::endian::big : std::endian::little);
+            if (!v || (gtx && *v == GTX_NODATA)) return std::nullopt;
+            return static_cast<double>(*v);
+        } catch (const std::exception&) {
+            return std::nullopt;
+        }
+    }
+    const std::int64_t idx = _ri_ci_to_idx(ri, ci);
+    try {
+        std::uint64_t offset = 0;
+        if (_line_length) {
+            offset = static_cast<std::uint64_t>(idx) * *_line_length;
+        } else {
+            if (!_line_offsets || idx < 0 || static_cast<std::uint64_t>(idx) >= _line_offsets->size())
+                return std::nullopt;
+            offset = (*_line_offsets)[static_cast<std::size_t>(idx)];
+        }
+        const std::string line = fh.read_line_at(offset);
+        const auto tok = ascii_tokens(line, 3);
+        if (tok.size() < 3) return std::nullopt;
+        // The line must be the node's: both coordinates within half a step of the node's own.
+        const auto c1 = read_number(tok[0]);
+        const auto c2 = read_number(tok[1]);
+        if (!c1 || !c2) return std::nullopt;
+        const double lat = _first_col == "lat" ? *c1 : *c2;
+        const double lon = _first_col == "lat" ? *c2 : *c1;
+        const double node_lat = _lat_min + static_cast<double>(ri) * _dlat;
+        const double node_lon = _lon_min + static_cast<double>(ci) * _dlon;
+        if (!(std::fabs(lat - node_lat) <= _dlat / 2) || !(std::fabs(lon - node_lon) <= _dlon / 2))
+            return std::nullopt;
+        return read_number(tok[2]);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+// ---- validation ----
+
+bool IGNGeoidGrid::_validate_grid() {
+    if (!(LAT_RANGE.first <= _lat_min && _lat_min < _lat_max && _lat_max <= LAT_RANGE.second)) {
+        _load_error = "Bornes latitude invalides (" + format_shortest(_lat_min) + "–" + format_shortest(_lat_max) + ")";
+        return false;
+    }
+    if (!(LON_RANGE.first <= _lon_min && _lon_min < _lon_max && _lon_max <= LON_RANGE.second)) {
+        _load_error =
+            "Bornes longitude invalides (" + format_shortest(_lon_min) + "–" + format_shortest(_lon_max) + ")";
+        return false;
+    }
+    if (_dlat <= 0 || _dlon <= 0) {
+        _load_error = "Pas de grille invalide (dlat=" + format_shortest(_dlat) + ", dlon=" + format_shortest(_dlon) + ")";
+        return false;
+    }
+    std::vector<double> sample;
+    if (_streaming) {
+        const std::int64_t n = _nrows * _ncols;
+        const std::int64_t step = std::max<std::int64_t>(1, n / 500);
+        const GridFile fh(_path);
+        for (std::int64_t idx = 0; idx < n; idx += step)
+            if (const auto v = _read_streaming(fh, idx / _ncols, idx % _ncols)) sample.push_back(*v);
+    } else {
+        const std::size_t c = _grid.size();
+        const std::size_t step = std::max<std::size_t>(1, c / 500);
+        for (std::size_t k = 0; k < c; k += step) sample.push_back(_grid.at_insertion(k).n);
+    }
+    std::size_t aberrant = 0;
+    double first = 0.0;
+    for (const double v : sample) {
+        if (!(N_MIN <= v && v <= N_MAX)) {
+            if (aberrant++ == 0) first = v;
+        }
+    }
+    if (aberrant > 0) {
+        _load_error = "Valeurs N hors plage géoïde [" + format_shortest(N_MIN) + "–" + format_shortest(N_MAX) +
+                      " m] : " + std::to_string(aberrant) + " valeur(s) aberrante(s) (ex: " + format_fixed(first, 2) +
+                      " m) — fichier incompatible";
+        return false;
+    }
+    return true;
+}
+
+// ---- undulation query ----
+
+Undulation IGNGeoidGrid::undulation(double lat, double lon) const {
+    const Undulation outside{std::nullopt, GeoidQuality::hors_grille, std::nullopt};
+    if (!_ok) return {std::nullopt, GeoidQuality::non_charge, std::nullopt};
+    if (!(_lat_min <= lat) || !(lat <= _lat_max) || !(_lon_min <= lon) || !(lon <= _lon_max)) return outside;
+
+    const double ci_f = (lon - _lon_min) / _dlon;
+    const double ri_f = (lat - _lat_min) / _dlat;
+    if (!fits_int64(ci_f) || !fits_int64(ri_f)) return outside;
+    const std::int64_t c0 = std::min<std::int64_t>(static_cast<std::int64_t>(ci_f), _ncols - 2);
+    const std::int64_t r0 = std::min<std::int64_t>(static_cast<std::int64_t>(ri_f), _nrows - 2);
+    const double fc = ci_f - static_cast<double>(c0);
+    const double fr = ri_f - static_cast<double>(r0);
+    if (r0 < 0 || c0 < 0) return outside;
+    const std::int64_t corner_ri[4] = {r0, r0, r0 + 1, r0 + 1};
+    const std::int64_t corner_ci[4] = {c0, c0 + 1, c0, c0 + 1};
+    const double weight[4] = {(1 - fc) * (1 - fr), fc * (1 - fr), (1 - fc) * fr, fc * fr};
+
+    // A corner without a usable value (absent, not finite, or outside the plausible range of geoid
+    // undulations, such as a no-data sentinel) leaves the point without an undulation.
+    const auto usable = [](double v) { return std::isfinite(v) && N_MIN <= v && v <= N_MAX; };
+    double value[4];
+    std::vector<std::string_view> codes;
+    if (_streaming) {
+        try {
+            const GridFile fh(_path);
+            for (int k = 0; k < 4; ++k) {
+                const auto v = _read_streaming(fh, corner_ri[k], corner_ci[k]);
+                if (!v || !usable(*v)) return outside;
+                value[k] = *v;
+            }
+        } catch (const std::exception&) {
+            return outside;
+        }
+    } else {
+        for (int k = 0; k < 4; ++k) {
+            const auto node = _grid.find(corner_ri[k], corner_ci[k]);
+            if (!node || !usable(node->n)) return outside;
+            value[k] = node->n;
+            if (std::find(codes.begin(), codes.end(), node->code) == codes.end()) codes.push_back(node->code);
+        }
+    }
+    double n = 0.0;
+    for (int k = 0; k < 4; ++k) n = n + value[k] * weight[k];
+    if (_streaming) return {n, GeoidQuality::ok, std::nullopt};
+
+    GeoidQuality q = GeoidQuality::ok;
+    if (std::find(codes.begin(), codes.end(), "99") != codes.end()) {
+        q = GeoidQuality::extrapole;
+    } else if (!std::all_of(codes.begin(), codes.end(), [](std::string_view c) { return c == "0" || c == "7" || c == "8"; })) {
+        q = GeoidQuality::incertain;
+    }
+    std::optional<std::string> raw;
+    const std::string fmt = _format.value_or("");
+    const bool real_codes = (fmt.starts_with("mnt") || fmt.starts_with("tac")) && !fmt.ends_with("-noflag");
+    if (real_codes) {
+        std::sort(codes.begin(), codes.end());
+        std::string joined;
+        for (const auto c : codes) {
+            if (!joined.empty()) joined += '/';
+            joined += c;
+        }
+        raw = std::move(joined);
+    }
+    return {n, q, raw};
+}
+
+}  // namespace kelvora::geodesy
