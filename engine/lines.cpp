@@ -1,0 +1,124 @@
+#include "engine/lines.hpp"
+
+#include <cstring>
+#include <new>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
+namespace kelvora::engine {
+
+namespace {
+// From this size on a buffer is mapped directly and may use huge pages.
+constexpr std::size_t MAP_THRESHOLD = std::size_t{4} << 20;
+constexpr std::size_t ARENA_BLOCK = std::size_t{1} << 16;
+}  // namespace
+
+TextBuffer::TextBuffer(std::size_t size) : size_(size), capacity_(size) {
+#ifdef __linux__
+    if (size >= MAP_THRESHOLD) {
+        void* p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED) throw std::bad_alloc();
+        ::madvise(p, size, MADV_HUGEPAGE);
+        data_ = static_cast<char*>(p);
+        mapped_ = true;
+        return;
+    }
+#endif
+    data_ = new char[size ? size : 1];
+}
+
+TextBuffer::TextBuffer(std::string_view bytes) : TextBuffer(bytes.size()) {
+    if (!bytes.empty()) std::memcpy(data_, bytes.data(), bytes.size());
+}
+
+TextBuffer::~TextBuffer() {
+#ifdef __linux__
+    if (mapped_) {
+        ::munmap(data_, capacity_);
+        return;
+    }
+#endif
+    delete[] data_;
+}
+
+char* LineArena::allocate(std::size_t n) {
+    if (n > left_) {
+        std::size_t size = n > ARENA_BLOCK ? n : ARENA_BLOCK;
+        blocks_.push_back(std::unique_ptr<char[]>(new char[size]));
+        cur_ = blocks_.back().get();
+        left_ = size;
+    }
+    char* p = cur_;
+    cur_ += n;
+    left_ -= n;
+    return p;
+}
+
+std::string_view LineArena::add(std::string_view text) {
+    if (text.empty()) return {};
+    char* p = allocate(text.size());
+    std::memcpy(p, text.data(), text.size());
+    return {p, text.size()};
+}
+
+Lines Lines::from_texts(std::initializer_list<std::string_view> texts) {
+    Lines out;
+    out.reserve(texts.size());
+    for (std::string_view t : texts) out.push_new(t);
+    return out;
+}
+
+Lines Lines::from_texts(std::span<const std::string> texts) {
+    Lines out;
+    out.reserve(texts.size());
+    for (const std::string& t : texts) out.push_new(t);
+    return out;
+}
+
+LineArena& Lines::arena() {
+    if (!arena_) {
+        arena_ = std::make_shared<LineArena>();
+        owners_.push_back(arena_);
+    }
+    return *arena_;
+}
+
+std::string_view Lines::push_new(std::string_view text) {
+    std::string_view v = arena().add(text);
+    items_.push_back(v);
+    return v;
+}
+
+void Lines::share_storage_of(const Lines& other) {
+    for (const auto& o : other.owners_) keep_alive(o);
+}
+
+void Lines::keep_alive(std::shared_ptr<const void> owner) {
+    if (!owner) return;
+    for (const auto& o : owners_)
+        if (o == owner) return;
+    owners_.push_back(std::move(owner));
+}
+
+std::string Lines::join() const {
+    std::size_t n = 0;
+    for (std::string_view l : items_) n += l.size();
+    std::string out;
+    out.reserve(n);
+    for (std::string_view l : items_) out += l;
+    return out;
+}
+
+std::vector<std::string> Lines::to_strings() const { return {items_.begin(), items_.end()}; }
+
+Lines derive_lines(const Lines& source) {
+    Lines out;
+    out.share_storage_of(source);
+    out.reserve(source.size());
+    out.append(source.views());
+    return out;
+}
+
+}  // namespace kelvora::engine

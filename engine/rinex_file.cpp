@@ -1,0 +1,328 @@
+#include "engine/rinex_file.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+
+#include "base/numbers.hpp"
+#include "base/text.hpp"
+#include "engine/atomic_stream_writer.hpp"
+
+namespace kelvora::engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::size_t NEWLINE_PROBE = 65'536;
+constexpr std::size_t VERSION_LINES = 20;
+
+// Line ends other than "\n" that the split honours ("\r" is gone after normalisation).
+constexpr bool is_other_break(unsigned char c) noexcept {
+    return c == '\r' || c == '\v' || c == '\f' || c == 0x1c || c == 0x1d || c == 0x1e;
+}
+
+struct ByteCensus {
+    std::size_t newlines = 0;
+    bool other_breaks = false;
+};
+
+// One pass over the text counting "\n" and noting any other line-break byte; written in blocks with
+// byte-wide counters so that the compiler turns it into vector code.
+ByteCensus census_of(std::string_view text) noexcept {
+    ByteCensus c;
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    std::size_t n = text.size(), i = 0;
+    unsigned other = 0;
+    while (i < n) {
+        std::size_t m = std::min<std::size_t>(n - i, 255);
+        unsigned char nl = 0, ob = 0;
+        for (std::size_t j = 0; j < m; ++j) {
+            unsigned char b = p[i + j];
+            nl += static_cast<unsigned char>(b == '\n');
+            ob |= static_cast<unsigned char>(b == '\r' || b == '\v' || b == '\f' ||
+                                             static_cast<unsigned char>(b - 0x1c) < 3);
+        }
+        c.newlines += nl;
+        other |= ob;
+        i += m;
+    }
+    c.other_breaks = other != 0;
+    return c;
+}
+
+// Cuts one line after another from a text, each keeping its end.
+class LineCutter {
+public:
+    LineCutter(std::string_view text, bool other_breaks) noexcept
+        : p_(text.data()), end_(text.data() + text.size()), other_breaks_(other_breaks) {}
+
+    bool done() const noexcept { return p_ >= end_; }
+
+    std::string_view next() noexcept {
+        const char* start = p_;
+        if (!other_breaks_) {
+            const void* nl = std::memchr(p_, '\n', static_cast<std::size_t>(end_ - p_));
+            p_ = nl ? static_cast<const char*>(nl) + 1 : end_;
+        } else {
+            while (p_ < end_) {
+                unsigned char c = static_cast<unsigned char>(*p_++);
+                if (c != '\n' && !is_other_break(c)) continue;
+                if (c == '\r' && p_ < end_ && *p_ == '\n') ++p_;
+                break;
+            }
+        }
+        return {start, static_cast<std::size_t>(p_ - start)};
+    }
+
+private:
+    const char* p_;
+    const char* end_;
+    bool other_breaks_;
+};
+
+std::vector<std::string_view> split_lines_of(std::string_view text, const ByteCensus& census) {
+    std::vector<std::string_view> out;
+    out.reserve(census.newlines + 1);
+    LineCutter cut(text, census.other_breaks);
+    while (!cut.done()) out.push_back(cut.next());
+    return out;
+}
+
+bool holds_end_of_header(std::string_view line) noexcept {
+    return line.find("END OF HEADER") != std::string_view::npos;
+}
+
+std::shared_ptr<TextBuffer> read_whole_file(const fs::path& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw std::runtime_error("cannot open " + path.string() + ": " + std::strerror(errno));
+    struct stat st{};
+    if (fstat(fd, &st) != 0) {
+        int err = errno;
+        close(fd);
+        throw std::runtime_error("cannot read " + path.string() + ": " + std::strerror(err));
+    }
+    std::size_t size = st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
+    auto buf = std::make_shared<TextBuffer>(size);
+    std::size_t got = 0;
+    while (got < size) {
+        ssize_t r = ::read(fd, buf->data() + got, size - got);
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            int err = errno;
+            close(fd);
+            throw std::runtime_error("cannot read " + path.string() + ": " + std::strerror(err));
+        }
+        if (r == 0) break;  // the file shrank while being read
+        got += static_cast<std::size_t>(r);
+    }
+    close(fd);
+    buf->truncate(got);
+    return buf;
+}
+
+RinexFile load_from_buffer(std::shared_ptr<TextBuffer> buf) {
+    RinexFile f;
+    f.src_newline = detect_newline_of_bytes(buf->view());
+    normalise_line_ends(*buf);
+    std::shared_ptr<const TextBuffer> frozen = std::move(buf);
+    std::string_view text = frozen->view();
+    ByteCensus census = census_of(text);
+
+    // Header lines up to the first line holding "END OF HEADER", then the body, cut in one pass.
+    LineCutter cut(text, census.other_breaks);
+    std::vector<std::string_view> header;
+    bool found = false;
+    while (!found && !cut.done()) {
+        header.push_back(cut.next());
+        found = holds_end_of_header(header.back());
+    }
+    std::vector<std::string_view> data;
+    if (found) {
+        data.reserve(census.newlines + 1 - std::min(census.newlines, header.size()));
+        while (!cut.done()) data.push_back(cut.next());
+    }
+
+    // Version from the first 20 lines of the text, their ends removed (the body's first lines count
+    // when the header is shorter).
+    std::string_view first[VERSION_LINES];
+    std::size_t nfirst = 0;
+    for (std::size_t i = 0; nfirst < VERSION_LINES && i < header.size(); ++i) first[nfirst++] = strip_eol(header[i]);
+    for (std::size_t i = 0; nfirst < VERSION_LINES && i < data.size(); ++i) first[nfirst++] = strip_eol(data[i]);
+    f.version = detect_version(std::span<const std::string_view>(first, nfirst));
+    if (!found) throw std::invalid_argument("Label 'END OF HEADER' not found.");
+
+    f.header_lines.keep_alive(frozen);
+    f.header_lines.adopt(std::move(header));
+    f.data_lines.keep_alive(frozen);
+    f.data_lines.adopt(std::move(data));
+    f.buffer = std::move(frozen);
+    return f;
+}
+
+// Converts bytes for the output: every "\n" becomes `newline`, every byte 0x80-0xFF becomes "?".
+// Returns the number of bytes written to `out`, which holds at least 2 * in.size() bytes.
+std::size_t encode_chunk(std::string_view in, std::string_view newline, char* out) noexcept {
+    const char* p = in.data();
+    std::size_t n = in.size();
+    char* o = out;
+    if (newline.size() == 1 && newline[0] == '\n') {
+        for (std::size_t i = 0; i < n; ++i) {
+            char c = p[i];
+            o[i] = (static_cast<unsigned char>(c) & 0x80) ? '?' : c;
+        }
+        return n;
+    }
+    const char first = newline[0];
+    const bool two = newline.size() == 2;
+    for (std::size_t i = 0; i < n; ++i) {
+        char c = p[i];
+        if (c == '\n') {
+            *o++ = first;
+            if (two) *o++ = newline[1];
+        } else {
+            *o++ = (static_cast<unsigned char>(c) & 0x80) ? '?' : c;
+        }
+    }
+    return static_cast<std::size_t>(o - out);
+}
+
+constexpr std::size_t ENCODE_STEP = std::size_t{1} << 16;
+
+void write_encoded(AtomicStreamWriter& w, std::string_view text, std::string_view newline) {
+    while (!text.empty()) {
+        std::size_t n = std::min(text.size(), ENCODE_STEP);
+        char* dst = w.reserve(2 * n);
+        w.advance(encode_chunk(text.substr(0, n), newline, dst));
+        text.remove_prefix(n);
+    }
+}
+
+// The line ending to apply, one of the three (anything else is taken as "\n" is not: it is refused).
+std::string_view checked_newline(std::string_view nl) {
+    if (nl == "\r\n" || nl == "\n" || nl == "\r") return nl;
+    throw std::invalid_argument("line ending must be \\r\\n, \\n or \\r");
+}
+
+}  // namespace
+
+std::string_view detect_newline_of_bytes(std::string_view bytes, std::string_view fallback) noexcept {
+    std::string_view block = bytes.substr(0, NEWLINE_PROBE);
+    std::size_t lf = block.find('\n');
+    if (lf == std::string_view::npos) return block.find('\r') != std::string_view::npos ? "\r" : fallback;
+    if (lf == 0) return "\n";
+    return block[lf - 1] == '\r' ? "\r\n" : "\n";
+}
+
+std::string_view _detect_file_newline(const fs::path& path, std::string_view fallback) noexcept {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return fallback;
+    static thread_local char block[NEWLINE_PROBE];
+    std::size_t got = 0;
+    while (got < NEWLINE_PROBE) {
+        ssize_t r = ::read(fd, block + got, NEWLINE_PROBE - got);
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            close(fd);
+            return fallback;
+        }
+        if (r == 0) break;
+        got += static_cast<std::size_t>(r);
+    }
+    close(fd);
+    return detect_newline_of_bytes(std::string_view(block, got), fallback);
+}
+
+double detect_version(std::span<const std::string_view> lines) {
+    for (std::string_view line : lines) {
+        if (line.find("RINEX VERSION / TYPE") == std::string_view::npos) continue;
+        if (auto v = parse_float(line.substr(0, 9))) return *v;
+    }
+    throw std::invalid_argument("Label 'RINEX VERSION / TYPE' not found.");
+}
+
+std::vector<std::string_view> split_text_lines(std::string_view text) {
+    return split_lines_of(text, census_of(text));
+}
+
+std::pair<Lines, Lines> split_rinex(const std::shared_ptr<const TextBuffer>& buffer, double /*version*/) {
+    std::vector<std::string_view> lines = split_text_lines(buffer->view());
+    std::size_t eoh = 0;
+    while (eoh < lines.size() && !holds_end_of_header(lines[eoh])) ++eoh;
+    if (eoh == lines.size()) throw std::invalid_argument("Label 'END OF HEADER' not found.");
+    Lines header, data;
+    header.keep_alive(buffer);
+    data.keep_alive(buffer);
+    header.append(std::span<const std::string_view>(lines.data(), eoh + 1));
+    data.append(std::span<const std::string_view>(lines.data() + eoh + 1, lines.size() - eoh - 1));
+    return {std::move(header), std::move(data)};
+}
+
+void normalise_line_ends(TextBuffer& buffer) noexcept {
+    char* p = buffer.data();
+    std::size_t n = buffer.size();
+    char* cr = static_cast<char*>(std::memchr(p, '\r', n));
+    if (!cr) return;
+    char* out = cr;
+    const char* in = cr;
+    const char* end = p + n;
+    while (in < end) {
+        // Copy up to the next carriage return in one go.
+        const char* next = static_cast<const char*>(std::memchr(in, '\r', static_cast<std::size_t>(end - in)));
+        if (!next) next = end;
+        std::size_t run = static_cast<std::size_t>(next - in);
+        if (out != in && run) std::memmove(out, in, run);
+        out += run;
+        in = next;
+        if (in == end) break;
+        *out++ = '\n';
+        ++in;
+        if (in < end && *in == '\n') ++in;
+    }
+    buffer.truncate(static_cast<std::size_t>(out - p));
+}
+
+RinexFile load_rinex_file(const fs::path& path) { return load_from_buffer(read_whole_file(path)); }
+
+RinexFile load_rinex_text(std::string_view bytes) { return load_from_buffer(std::make_shared<TextBuffer>(bytes)); }
+
+void _write_text_lines(const fs::path& path, std::string_view text, std::string_view newline) {
+    newline = checked_newline(newline);
+    AtomicStreamWriter w(path);
+    write_encoded(w, text, newline);
+    w.commit();
+}
+
+void write_rinex_lines(const fs::path& path, std::span<const std::string_view> header_lines,
+                       std::span<const std::string_view> data_lines, std::string_view newline) {
+    newline = checked_newline(newline);
+    AtomicStreamWriter w(path);
+    // Lines that follow each other in one buffer (the untouched runs of a loaded file) are encoded as
+    // one stretch, so the per-line cost is a pointer comparison.
+    const char* run = nullptr;
+    std::size_t run_len = 0;
+    auto put = [&](std::string_view line) {
+        if (run && run + run_len == line.data()) {
+            run_len += line.size();
+            return;
+        }
+        if (run_len) write_encoded(w, std::string_view(run, run_len), newline);
+        run = line.data();
+        run_len = line.size();
+    };
+    for (std::string_view l : header_lines) put(l);
+    for (std::string_view l : data_lines) put(l);
+    if (run_len) write_encoded(w, std::string_view(run, run_len), newline);
+    w.commit();
+}
+
+void write_rinex_file(const fs::path& path, const RinexFile& file) {
+    write_rinex_lines(path, file.header_lines, file.data_lines, file.src_newline);
+}
+
+}  // namespace kelvora::engine

@@ -1,0 +1,88 @@
+// A RINEX observation file in memory: its text, header lines, data lines, version and line ending, and the
+// writer that puts an edited copy back on disk with the file's own line ending.
+//
+// In memory every line ends in "\n" whatever the file used: at load the file's bytes are read once into
+// one immutable buffer and every "\r\n" pair and lone "\r" is rewritten there to "\n" (in place, so a
+// CRLF file costs no second copy). The file's own ending is detected from its first 65,536 bytes, carried
+// in `src_newline` and applied again to every "\n" by the writer, so a file with one consistent line
+// ending is written back byte for byte. Bytes 0x80-0xFF stay as they are in memory, each one character
+// (shown as U+FFFD by the window); the writer turns each into "?".
+//
+// Header and data lines are views into the buffer (see engine/lines.hpp), each keeping its line end.
+#pragma once
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "engine/lines.hpp"
+
+namespace kelvora::engine {
+
+// The line ending assumed when a file shows none.
+inline constexpr std::string_view RINEX_FALLBACK_NEWLINE = "\r\n";
+
+struct RinexFile {
+    std::shared_ptr<const TextBuffer> buffer;  // the whole text, line ends turned into "\n"
+    Lines header_lines;                        // up to and including the first line holding "END OF HEADER"
+    Lines data_lines;                          // every line after it; the last may lack its "\n"
+    double version = 0.0;                      // below 3.0: RINEX 2 layout
+    std::string_view src_newline = RINEX_FALLBACK_NEWLINE;  // "\r\n", "\n" or "\r" (static storage)
+
+    // The whole text in memory (header and data lines joined end to end).
+    std::string_view content() const noexcept { return buffer ? buffer->view() : std::string_view{}; }
+    bool is_rinex2() const noexcept { return version < 3.0; }
+};
+
+// True when `version` selects the RINEX 2 layout.
+constexpr bool is_rinex2(double version) noexcept { return version < 3.0; }
+
+// Line ending of a file from its first 65,536 bytes: the first line feed decides ("\r\n" when a carriage
+// return precedes it, "\n" otherwise); with no line feed, "\r" when a carriage return occurs, else
+// `fallback`. A file that cannot be read gives `fallback`. Never throws.
+std::string_view _detect_file_newline(const std::filesystem::path& path,
+                                      std::string_view fallback = RINEX_FALLBACK_NEWLINE) noexcept;
+// The same rule on bytes already in memory (only the first 65,536 are looked at).
+std::string_view detect_newline_of_bytes(std::string_view bytes,
+                                         std::string_view fallback = RINEX_FALLBACK_NEWLINE) noexcept;
+
+// Version from the first line containing "RINEX VERSION / TYPE" whose columns 1-9 read as a number.
+// Throws std::invalid_argument("Label 'RINEX VERSION / TYPE' not found.") when none does.
+double detect_version(std::span<const std::string_view> lines);
+
+// Splits a normalised text into lines keeping their ends: a line ends after "\n", "\v", "\f", 0x1C, 0x1D
+// or 0x1E (and after "\r" or "\r\n" should the text still hold them). Views into `text`.
+std::vector<std::string_view> split_text_lines(std::string_view text);
+
+// Header lines up to and including the first line that contains "END OF HEADER", data lines after it;
+// both views into `buffer`, which they keep alive. `version` plays no part. Throws
+// std::invalid_argument("Label 'END OF HEADER' not found.").
+std::pair<Lines, Lines> split_rinex(const std::shared_ptr<const TextBuffer>& buffer, double version = 0.0);
+
+// Turns every "\r\n" and lone "\r" of the buffer into "\n", in place, shortening it as needed.
+void normalise_line_ends(TextBuffer& buffer) noexcept;
+
+// Reads a file as the load job does: bytes read whole, line ending detected, line ends normalised,
+// version read from the first 20 lines, header and data split. Throws std::runtime_error when the file
+// cannot be read, std::invalid_argument (messages above) when it is not a RINEX file.
+RinexFile load_rinex_file(const std::filesystem::path& path);
+// The same from bytes already in memory (the line ending is detected from these bytes).
+RinexFile load_rinex_text(std::string_view bytes);
+
+// Writes `text` to `path` turning each "\n" into `newline` and each byte 0x80-0xFF into "?", through a
+// temporary file in the same folder renamed over `path` at the end. Throws std::runtime_error with the
+// reason when the file cannot be written (the destination is then left as it was).
+// Text typed by a user (UTF-8) should go through to_ascii_qmark first so that each code point, not each
+// byte, becomes one "?".
+void _write_text_lines(const std::filesystem::path& path, std::string_view text, std::string_view newline);
+
+// The same for header and data lines written end to end, streamed without joining them first.
+void write_rinex_lines(const std::filesystem::path& path, std::span<const std::string_view> header_lines,
+                       std::span<const std::string_view> data_lines, std::string_view newline);
+
+// The whole file written back with its own line ending.
+void write_rinex_file(const std::filesystem::path& path, const RinexFile& file);
+
+}  // namespace kelvora::engine

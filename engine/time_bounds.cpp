@@ -1,0 +1,75 @@
+#include "engine/time_bounds.hpp"
+
+#include <fmt/format.h>
+
+#include "engine/epoch_lines.hpp"
+#include "engine/header_format.hpp"
+
+namespace kelvora::engine {
+
+namespace {
+
+// The line less its trailing line feeds (a carriage return stays, as the label rule trims it anyway).
+std::string_view without_line_feeds(std::string_view line) noexcept {
+    while (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+    return line;
+}
+
+template <class Rebuild>
+Lines rebuild_labelled_lines(const Lines& header_lines, Rebuild rebuild) {
+    Lines out;
+    out.share_storage_of(header_lines);
+    out.reserve(header_lines.size());
+    for (std::string_view line : header_lines) {
+        std::string_view raw = without_line_feeds(line);
+        if (auto replacement = rebuild(raw, header_label(raw))) out.push_new(*replacement);
+        else out.push_back(line);
+    }
+    return out;
+}
+
+}  // namespace
+
+TimeBounds compute_time_bounds(std::span<const std::string_view> data_lines, double version) {
+    const EpochReaders rd = epoch_readers_for(version);
+    TimeBounds b;
+    for (std::string_view line : data_lines) {
+        auto fn = rd.flag_n(line);
+        if (!fn || !fn->is_observation()) continue;
+        auto dt = rd.time(line);
+        if (!dt) continue;
+        if (!b.first || *dt < *b.first) b.first = dt;
+        if (!b.last || *dt > *b.last) b.last = dt;
+    }
+    return b;
+}
+
+std::int64_t count_epochs(std::span<const std::string_view> data_lines, double version) {
+    const EpochReaders rd = epoch_readers_for(version);
+    std::int64_t n = 0;
+    for (std::string_view line : data_lines) {
+        auto fn = rd.flag_n(line);
+        if (fn && fn->is_observation()) ++n;
+    }
+    return n;
+}
+
+Lines update_time_obs_in_header(const Lines& header_lines, const std::optional<DateTime>& first_dt,
+                                const std::optional<DateTime>& last_dt) {
+    return rebuild_labelled_lines(header_lines, [&](std::string_view raw, std::string_view label)
+                                                    -> std::optional<std::string> {
+        if (label == "TIME OF FIRST OBS" && first_dt) return _format_time_obs(*first_dt, raw, "TIME OF FIRST OBS");
+        if (label == "TIME OF LAST OBS" && last_dt) return _format_time_obs(*last_dt, raw, "TIME OF LAST OBS");
+        return std::nullopt;
+    });
+}
+
+Lines update_epoch_count_in_header(const Lines& header_lines, std::int64_t epoch_count) {
+    return rebuild_labelled_lines(header_lines, [&](std::string_view, std::string_view label)
+                                                    -> std::optional<std::string> {
+        if (label != "# OF EPOCHS") return std::nullopt;
+        return _fmt60(fmt::format("{:6d}", epoch_count), "# OF EPOCHS");
+    });
+}
+
+}  // namespace kelvora::engine

@@ -1,0 +1,38 @@
+// Time bounds and epoch count of a body, and the header lines that state them (TIME OF FIRST OBS,
+// TIME OF LAST OBS, # OF EPOCHS). Only observation epochs (flag 0 or 1) count or bound the time; event
+// blocks (flag 2 or more) never move them. Each body line is offered to the flag reader of the layout, so
+// recognising epoch lines is entirely the readers' task (engine/epoch_lines.hpp).
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "base/datetime.hpp"
+#include "engine/lines.hpp"
+
+namespace kelvora::engine {
+
+struct TimeBounds {
+    std::optional<DateTime> first;  // earliest observation epoch, by value (not by line order)
+    std::optional<DateTime> last;   // latest
+    bool operator==(const TimeBounds&) const = default;
+};
+
+// Both empty when the body has no dated observation epoch.
+TimeBounds compute_time_bounds(std::span<const std::string_view> data_lines, double version);
+
+// Observation epoch lines (flag 0 or 1); a RINEX 3/4 epoch line whose time does not read still counts.
+std::int64_t count_epochs(std::span<const std::string_view> data_lines, double version);
+
+// The header with every TIME OF FIRST OBS line rebuilt from `first_dt` and every TIME OF LAST OBS line from
+// `last_dt` (each kept when its time is empty); the old line's time system carries over. New lines end in
+// "\n"; other lines keep their own ends. Nothing is inserted when a label is missing.
+Lines update_time_obs_in_header(const Lines& header_lines, const std::optional<DateTime>& first_dt,
+                                const std::optional<DateTime>& last_dt);
+
+// The header with every # OF EPOCHS line rebuilt: the count right-aligned in columns 1-6 (more digits take
+// more columns), the label from column 61. Nothing is inserted when the label is missing.
+Lines update_epoch_count_in_header(const Lines& header_lines, std::int64_t epoch_count);
+
+}  // namespace kelvora::engine
