@@ -6,6 +6,9 @@
 #include <cstdlib>
 #include <mutex>
 
+#include <langinfo.h>
+#include <locale.h>
+
 #include <fmt/format.h>
 
 #include "base/numbers.hpp"
@@ -95,15 +98,28 @@ std::string_view cut_at(std::string_view s, char c) {
     return pos == std::string_view::npos ? s : s.substr(0, pos);
 }
 
-// The process's current character-handling locale, only queried: the program never sets a locale,
-// so numbers keep their decimal point. "C" and "POSIX" say that no user locale is in force.
+bool names_no_user_locale(std::string_view n) { return n.empty() || n == "C" || n == "POSIX"; }
+
+// The process's current character-handling locale, only queried: the program never sets a locale, so
+// numbers keep their decimal point. While that is still "C", the user's locale is looked up in a
+// separate locale object (newlocale), which leaves the process locale untouched.
 std::string platform_locale_name() {
     try {
-        const char* name = std::setlocale(LC_CTYPE, nullptr);
-        if (name == nullptr) return {};
-        std::string_view n = trim(name);
-        if (n == "C" || n == "POSIX") return {};
-        return std::string(cut_at(cut_at(n, '.'), '@'));
+        const char* current = std::setlocale(LC_CTYPE, nullptr);
+        std::string name = current == nullptr ? std::string() : std::string(trim(current));
+#if defined(__GLIBC__) && defined(_NL_LOCALE_NAME)
+        if (names_no_user_locale(cut_at(name, '.'))) {
+            locale_t user = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
+            if (user != static_cast<locale_t>(nullptr)) {
+                const char* user_name = nl_langinfo_l(_NL_LOCALE_NAME(LC_CTYPE), user);
+                name = user_name == nullptr ? std::string() : std::string(trim(user_name));
+                freelocale(user);
+            }
+        }
+#endif
+        std::string_view reduced = cut_at(cut_at(name, '.'), '@');
+        if (names_no_user_locale(reduced)) return {};
+        return std::string(reduced);
     } catch (...) {
         return {};
     }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <clocale>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -256,10 +257,10 @@ TEST(TextLookup, LanguageSwitchesWhileOtherThreadsTranslate) {
     set_lang(saved);
 }
 
-// Sets the four locale variables for one test and restores them afterwards.
+// Sets the locale variables for one test and restores them afterwards.
 class LocaleEnv : public ::testing::Test {
 protected:
-    static constexpr const char* VARS[4] = {"LC_ALL", "LC_MESSAGES", "LANG", "LANGUAGE"};
+    static constexpr const char* VARS[5] = {"LC_ALL", "LC_MESSAGES", "LANG", "LANGUAGE", "LC_CTYPE"};
     void SetUp() override {
         for (const char* v : VARS) {
             const char* old = std::getenv(v);
@@ -267,7 +268,7 @@ protected:
         }
     }
     void TearDown() override {
-        for (std::size_t i = 0; i < 4; ++i) {
+        for (std::size_t i = 0; i < std::size(VARS); ++i) {
             if (saved_[i]) setenv(VARS[i], saved_[i]->c_str(), 1);
             else unsetenv(VARS[i]);
         }
@@ -301,12 +302,16 @@ TEST_F(LocaleEnv, LanguageFollowsTheLocaleVariables) {
         {{{"LANG", "   "}, {"LANGUAGE", "es"}}, "es", "es"},
         {{{"LANG", " PT_br.utf8 "}}, "PT_br", "pt_br"},
         {{}, "", "en"},  // the process locale stays "C": no platform locale
+        // the platform's own locale for character handling: a "C" one or one not installed gives nothing
+        {{{"LC_CTYPE", "C.UTF-8"}}, "", "en"},
+        {{{"LC_CTYPE", "xx_YY.UTF-8"}}, "", "en"},
     };
     for (const auto& c : cases) {
         apply(c.env);
         EXPECT_EQ(_system_locale_name(), c.locale) << c.lang;
         EXPECT_EQ(_detect_lang(), c.lang) << c.locale;
     }
+    EXPECT_STREQ(std::setlocale(LC_ALL, nullptr), "C") << "the process locale must never change";
 }
 
 TEST(LanguageChoice, RegionalTablesAreFoundFromTheLanguageAlone) {
