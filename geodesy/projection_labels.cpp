@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "base/utf8.hpp"
+#include "settings/i18n.hpp"
 
 namespace kelvora::geodesy {
 namespace {
@@ -89,6 +90,14 @@ std::string _localize_subsys_label(std::string_view text, std::string_view lang)
         }
     }
     return " " + shown + " ";
+}
+
+std::string _localize_zone_label(std::string_view text) {
+    return _localize_zone_label(text, settings::current_lang());
+}
+
+std::string _localize_subsys_label(std::string_view text) {
+    return _localize_subsys_label(text, settings::current_lang());
 }
 
 std::string _alpha_sort_key(std::string_view s) {

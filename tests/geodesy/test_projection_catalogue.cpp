@@ -4,6 +4,7 @@
 
 #include "geodesy/projection_catalogue.hpp"
 #include "geodesy/projection_labels.hpp"
+#include "settings/i18n.hpp"
 
 namespace kelvora::geodesy {
 namespace {
@@ -86,6 +87,16 @@ TEST(ProjectionLabels, MenuLabels) {
         {"de", "Nouvelle projection", " Nouvelle projection "},
     };
     for (const auto& c : cases) EXPECT_EQ(_localize_subsys_label(c.text, c.lang), c.shown) << c.lang << c.text;
+}
+
+TEST(ProjectionLabels, FollowTheInterfaceLanguage) {
+    const std::string saved = settings::current_lang();
+    settings::set_lang("es");
+    EXPECT_EQ(_localize_zone_label("France \u2013 m\u00e9tropole"), "Francia \u2013 metropolitana");
+    EXPECT_EQ(_localize_subsys_label("Guyane  (RGFG95 \u2014 UTM 22N)"), " Guayana Francesa  (RGFG95 \u2014 UTM 22N) ");
+    settings::set_lang("pt_br");
+    EXPECT_EQ(_localize_zone_label("Lambert conique"), "Lambert c\u00f4nica");
+    settings::set_lang(saved);
 }
 
 TEST(ProjectionLabels, SortKey) {
