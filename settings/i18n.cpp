@@ -151,7 +151,7 @@ void set_lang(std::string_view code) {
 
 bool has_text_key(std::string_view key) { return key_index().find(key) != nullptr; }
 
-std::string format_named(std::string_view text, std::initializer_list<TArg> values) {
+std::string format_named(std::string_view text, std::span<const TArg> values) {
     std::string out;
     out.reserve(text.size() + 16);
     std::size_t i = 0;
@@ -191,10 +191,25 @@ std::string format_named(std::string_view text, std::initializer_list<TArg> valu
     return out;
 }
 
-std::string T_lang(std::string_view lang, std::string_view key, std::initializer_list<TArg> values) {
+std::string format_named(std::string_view text, std::initializer_list<TArg> values) {
+    return format_named(text, std::span<const TArg>(values.begin(), values.size()));
+}
+
+std::string T_lang(std::string_view lang, std::string_view key, std::span<const TArg> values) {
     std::string text = lookup(lang, key);
-    if (values.size() == 0) return text;
+    if (values.empty()) return text;
     return format_named(text, values);
+}
+
+std::string T_lang(std::string_view lang, std::string_view key, std::initializer_list<TArg> values) {
+    return T_lang(lang, key, std::span<const TArg>(values.begin(), values.size()));
+}
+
+std::string T_lang(std::string_view lang, std::string_view key, const TNamedValues& values) {
+    std::vector<TArg> args;
+    args.reserve(values.size());
+    for (const auto& [name, value] : values) args.emplace_back(name, value);
+    return T_lang(lang, key, std::span<const TArg>(args));
 }
 
 std::string T(std::string_view key) { return lookup(current_lang(), key); }
@@ -202,6 +217,10 @@ std::string T(std::string_view key) { return lookup(current_lang(), key); }
 std::string T(std::string_view key, std::initializer_list<TArg> values) {
     return T_lang(current_lang(), key, values);
 }
+
+std::string T(std::string_view key, std::span<const TArg> values) { return T_lang(current_lang(), key, values); }
+
+std::string T(std::string_view key, const TNamedValues& values) { return T_lang(current_lang(), key, values); }
 
 std::string _system_locale_name() {
     try {

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -48,6 +49,10 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Named values kept for later, for texts whose values are produced in one place and shown in another
+// (a check result that carries its message key and values): names and values are owned.
+using TNamedValues = std::vector<std::pair<std::string, TValue>>;
+
 // The language used when nothing else matches.
 inline constexpr std::string_view LANG_FALLBACK = "en";
 
@@ -66,11 +71,17 @@ std::string T(std::string_view key);
 std::string T(std::string_view key, std::initializer_list<TArg> values);
 // The same for a given language (the English table when `lang` has none).
 std::string T_lang(std::string_view lang, std::string_view key, std::initializer_list<TArg> values = {});
+// The same with a list of values built at run time (an empty list returns the text unchanged).
+std::string T(std::string_view key, std::span<const TArg> values);
+std::string T(std::string_view key, const TNamedValues& values);
+std::string T_lang(std::string_view lang, std::string_view key, std::span<const TArg> values);
+std::string T_lang(std::string_view lang, std::string_view key, const TNamedValues& values);
 
 // True when the translation table holds `key`.
 bool has_text_key(std::string_view key);
 
 // Fills the named fields of `text` with `values` (the formatting half of T, for texts that are not keys).
+std::string format_named(std::string_view text, std::span<const TArg> values);
 std::string format_named(std::string_view text, std::initializer_list<TArg> values);
 
 // The system locale reduced to language and territory ("fr_FR"), or "" when it cannot be told:

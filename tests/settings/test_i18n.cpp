@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <span>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -176,16 +177,6 @@ struct FormatCase {
     const char* expected;
 };
 
-std::string T_vec(const char* lang, const char* key, const std::vector<TArg>& v) {
-    switch (v.size()) {
-        case 0: return T_lang(lang, key, {});
-        case 1: return T_lang(lang, key, {v[0]});
-        case 2: return T_lang(lang, key, {v[0], v[1]});
-        case 3: return T_lang(lang, key, {v[0], v[1], v[2]});
-        default: return T_lang(lang, key, {v[0], v[1], v[2], v[3]});
-    }
-}
-
 TEST(TextLookup, FillsNamedFieldsWithTheirSpecifications) {
     const std::vector<FormatCase> cases = {
         {"en", "epochs_kept", {{"n", 2875}, {"o", 2880}, {"d", 5}}, "Epochs: 2875 kept / 2880 (−5)"},
@@ -207,7 +198,14 @@ TEST(TextLookup, FillsNamedFieldsWithTheirSpecifications) {
         {"fr", "dat_file_lbl", {{"filename", "RAF20.tac"}}, "Fichier : RAF20.tac"},
         {"en", "no_such_key_here", {{"n", 1}}, "no_such_key_here"},
     };
-    for (const auto& c : cases) EXPECT_EQ(T_vec(c.lang, c.key, c.values), c.expected) << c.key;
+    for (const auto& c : cases) EXPECT_EQ(T_lang(c.lang, c.key, std::span<const TArg>(c.values)), c.expected) << c.key;
+}
+
+TEST(TextLookup, StoredNamedValuesFillTheTextLater) {
+    // a check result keeps its key and values; the text is made when it is shown
+    TNamedValues stored = {{"axis", std::string("E")}, {"val", 0.0312}};
+    EXPECT_EQ(T_lang("en", "warn_den_20mm", stored), "The E offset (0.0312 m) exceeds 20 mm.\nPlease check the value.");
+    EXPECT_EQ(T_lang("en", "warn_den_20mm", TNamedValues{}), "The {axis} offset ({val:.4f} m) exceeds 20 mm.\nPlease check the value.");
 }
 
 TEST(TextLookup, MissingKeysUnknownLanguagesAndTextsWithoutValues) {
