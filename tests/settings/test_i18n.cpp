@@ -162,6 +162,11 @@ TEST(TranslationTable, TextsQuotedByTheirUsers) {
         {"en", "log_sig_zeroed", "  Signal {sys}/{sig} zeroed in data"},
         {"fr", "warn_ant_type_title", "Type d’antenne"},
         {"en", "lbl_none_disabled", "None"},
+        {"fr", "iv_lt_orig", "INTERVAL {v:.3f} s < intervalle origine {o:.3f} s"},
+        {"fr", "xyz_warn_axis", "⚠ Composante {axis} hors limites ({v} m)\nVeuillez vérifier les coordonnées."},
+        {"pt", "warn_den_20mm", "O desvio {axis} ({val:.4f} m) excede 20 mm.\nVerifique o valor."},
+        {"pt_br", "new_file_confirm_title", "Novo arquivo"},
+        {"es", "lang_change_msg", "Cambiar de idioma descargará el archivo actual.\n¿Continuar?"},
         {"fr", "lbl_none_disabled", "Aucune"},
         {"en", "wrong_exe_cli",
          "Command-line switches are not accepted by this version.\n\nPlease use {exe}, located in the same "
