@@ -1,9 +1,11 @@
 // Loaders of the binary grid formats: .gtx (big-endian, southern row first) and .ggf (little-endian,
-// northern row first).
+// northern row first, optional control trailer of the smallest and largest value x 1000).
 #include <bit>
+#include <cmath>
 #include <cstring>
 
 #include "base/numbers.hpp"
+#include "base/utf8.hpp"
 #include "geodesy/geoid/geoid_grid.hpp"
 #include "geodesy/geoid/byte_order.hpp"
 #include "geodesy/geoid/grid_file.hpp"
@@ -37,18 +39,8 @@ void IGNGeoidGrid::_load_gtx(const std::string& path) {
                       plain(ncols) + " points)";
         return;
     }
-    _lat_min = lat0;
-    _lat_max = lat0 + static_cast<double>(nrows - 1) * dlat;
-    _lon_min = lon0;
-    _lon_max = lon0 + static_cast<double>(ncols - 1) * dlon;
-    _dlat = dlat;
-    _dlon = dlon;
-    _nrows = nrows;
-    _ncols = ncols;
-    _body_lat_min = _lat_min;
-    _body_lat_max = _lat_max;
-    _body_lon_min = _lon_min;
-    _body_lon_max = _lon_max;
+    _set_geometry(lat0, lat0 + static_cast<double>(nrows - 1) * dlat, lon0, lon0 + static_cast<double>(ncols - 1) * dlon,
+                  dlat, dlon, nrows, ncols);
     if (!_label_arg) _label = _file_stem();
 
     if (n_expected <= _streaming_threshold) {
@@ -73,6 +65,90 @@ void IGNGeoidGrid::_load_gtx(const std::string& path) {
                      "En-tête binaire 40 octets (4 double + 2 int32, big-endian) suivi de nrows×ncols valeurs "
                      "float32 (big-endian), latitude et longitude croissantes, sans indicateur de qualité par "
                      "point.");
+    if (_validate_grid()) _ok = true;
+}
+
+void IGNGeoidGrid::_load_ggf(const std::string& path) {
+    constexpr auto le = std::endian::little;
+    _format = "ggf";
+    const GridFile fh(path);
+    unsigned char head[GGF_HEADER_SIZE];
+    if (fh.read_at(0, head, GGF_HEADER_SIZE) < GGF_HEADER_SIZE) {
+        _load_error = "En-tête GGF invalide (fichier trop court, < " + std::to_string(GGF_HEADER_SIZE) + " octets)";
+        return;
+    }
+    if (std::memcmp(head + 2, "TNL GRID FILE", 13) != 0) {
+        _load_error = "Signature GGF absente ('TNL GRID FILE' non trouvée)";
+        return;
+    }
+    // Grid name: bytes 16-31 up to the first zero byte, Latin-1, white space stripped at both ends.
+    std::string_view raw_name(reinterpret_cast<const char*>(head + 16), 16);
+    raw_name = raw_name.substr(0, raw_name.find('\0'));
+    while (!raw_name.empty() && is_latin1_ws(raw_name.front())) raw_name.remove_prefix(1);
+    while (!raw_name.empty() && is_latin1_ws(raw_name.back())) raw_name.remove_suffix(1);
+    const std::string nom = latin1_to_utf8(raw_name);
+
+    double b[6];
+    for (int i = 0; i < 6; ++i) b[i] = decode_endian<double>(head + 48 + 8 * i, le);
+    const double lat_min = b[0], lat_max = b[1], lon_min = b[2], lon_max = b[3], dlat = b[4], dlon = b[5];
+    const std::int32_t nrows = decode_endian<std::int32_t>(head + 96, le);
+    const std::int32_t ncols = decode_endian<std::int32_t>(head + 100, le);
+    if (nrows <= 1 || ncols <= 1 || dlat <= 0 || dlon <= 0 || lat_min >= lat_max || lon_min >= lon_max) {
+        _load_error = "En-tête GGF incohérent (nrows=" + plain(nrows) + ", ncols=" + plain(ncols) +
+                      ", dlat=" + format_shortest(dlat) + ", dlon=" + format_shortest(dlon) + ")";
+        return;
+    }
+    const std::uint64_t file_size = fh.size();
+    const std::uint64_t n_expected = static_cast<std::uint64_t>(nrows) * static_cast<std::uint64_t>(ncols);
+    const std::uint64_t size_sans_pied = GGF_HEADER_SIZE + 4 * n_expected;
+    const std::uint64_t size_avec_pied = size_sans_pied + 16;
+    if (file_size != size_sans_pied && file_size != size_avec_pied) {
+        _load_error = "Taille de fichier incohérente avec l'en-tête GGF : " + std::to_string(file_size) + " octets, " +
+                      std::to_string(size_sans_pied) + " ou " + std::to_string(size_avec_pied) +
+                      " (avec pied de contrôle) attendus (" + plain(nrows) + "×" + plain(ncols) + " points)";
+        return;
+    }
+    _set_geometry(lat_min, lat_max, lon_min, lon_max, dlat, dlon, nrows, ncols);
+    if (!_label_arg) _label = nom.empty() ? _file_stem() : nom;
+
+    std::string controle_note;
+    if (n_expected <= _streaming_threshold) {
+        std::string body(4 * n_expected, '\0');
+        const std::size_t got = fh.read_at(GGF_HEADER_SIZE, body.data(), body.size());
+        if (got != body.size()) {
+            _load_error = "Corps GGF illisible : " + std::to_string(got) + " octets lus au lieu de " +
+                          std::to_string(body.size());
+            return;
+        }
+        _grid.set_lattice(nrows, ncols);
+        const auto* p = reinterpret_cast<const unsigned char*>(body.data());
+        double r_min = 0, r_max = 0;
+        for (std::uint64_t k = 0; k < n_expected; ++k) {
+            const double v = decode_endian<float>(p + 4 * k, le);
+            // Smallest and largest value; a comparison with not-a-number keeps the value held.
+            if (k == 0 || v < r_min) r_min = v;
+            if (k == 0 || v > r_max) r_max = v;
+            const auto r = static_cast<std::int64_t>(k / static_cast<std::uint64_t>(ncols));
+            _grid.put(nrows - 1 - r, static_cast<std::int64_t>(k % static_cast<std::uint64_t>(ncols)), v, "0");
+        }
+        unsigned char foot[16];
+        if (file_size == size_avec_pied && fh.read_at(size_sans_pied, foot, 16) == 16) {
+            const double p_min = decode_endian<double>(foot, le) / 1000, p_max = decode_endian<double>(foot + 8, le) / 1000;
+            if (std::fabs(p_min - r_min) > 0.01 || std::fabs(p_max - r_max) > 0.01) {
+                controle_note = " ATTENTION : le pied de contrôle du fichier (" + format_fixed(p_min, 3) + "/" +
+                                format_fixed(p_max, 3) + " m) ne correspond pas aux valeurs lues (" +
+                                format_fixed(r_min, 3) + "/" + format_fixed(r_max, 3) + " m).";
+            }
+        }
+    } else {
+        _streaming = true;
+    }
+    _set_header_info("binaire GGF (Trimble)",
+                     "En-tête binaire fixe 146 octets (little-endian) suivi de nrows×ncols valeurs float32 "
+                     "(little-endian). Orientation confirmée par comparaison avec RAF20.tac : 1ère ligne du fichier "
+                     "= latitude max, décroissante (convention NTv2, comme le format .tac implicite), longitude "
+                     "croissante. Sans indicateur de qualité par point." +
+                         controle_note);
     if (_validate_grid()) _ok = true;
 }
 

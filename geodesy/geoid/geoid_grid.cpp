@@ -98,6 +98,22 @@ std::string IGNGeoidGrid::bounds_info() const {
            format_fixed(_dlon, 6) + "°  (" + plain(_nrows) + "×" + plain(_ncols) + " pts)";
 }
 
+void IGNGeoidGrid::_set_geometry(double lat_min, double lat_max, double lon_min, double lon_max, double dlat,
+                                 double dlon, std::int64_t nrows, std::int64_t ncols) {
+    _lat_min = lat_min;
+    _lat_max = lat_max;
+    _lon_min = lon_min;
+    _lon_max = lon_max;
+    _dlat = dlat;
+    _dlon = dlon;
+    _nrows = nrows;
+    _ncols = ncols;
+    _body_lat_min = lat_min;
+    _body_lat_max = lat_max;
+    _body_lon_min = lon_min;
+    _body_lon_max = lon_max;
+}
+
 void IGNGeoidGrid::_set_header_info(std::string format, std::string convention) {
     HeaderInfo h;
     h.add("format", std::move(format));

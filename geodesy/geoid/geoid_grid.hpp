@@ -122,6 +122,9 @@ private:
     void _load_gra(const std::string& path);
     void _load_grd(const std::string& path);
     void _load_ign(const std::string& path);
+    // Bounds, steps and counts of a grid whose body carries no coordinates (body bounds = bounds).
+    void _set_geometry(double lat_min, double lat_max, double lon_min, double lon_max, double dlat, double dlon,
+                       std::int64_t nrows, std::int64_t ncols);
     void _set_header_info(std::string format, std::string convention);
     std::string _file_stem() const;
 

@@ -84,6 +84,27 @@ long long node_count(double min, double max, double step) {
     return static_cast<long long>(*r) + 1;
 }
 
+long long checked_product(long long a, long long b) {
+    long long r = 0;
+    if (__builtin_mul_overflow(a, b, &r)) throw std::runtime_error("nombre de nœuds hors limites");
+    return r;
+}
+
 std::string plain(long long v) { return std::to_string(v); }
+
+std::string signed_general(double v) {
+    std::string s = format_general(v);
+    if (s.empty() || s[0] != '-') s.insert(0, 1, '+');
+    return s;
+}
+
+std::string join_tokens(const std::vector<std::string_view>& tokens, std::size_t from) {
+    std::string out;
+    for (std::size_t i = from; i < tokens.size(); ++i) {
+        if (i > from) out += ' ';
+        out += tokens[i];
+    }
+    return latin1_to_utf8(out);
+}
 
 }  // namespace kelvora::geodesy

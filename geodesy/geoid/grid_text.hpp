@@ -45,7 +45,16 @@ std::string quoted_token(std::string_view token);
 // does not fit a 64-bit integer.
 long long node_count(double min, double max, double step);
 
+// a * b, throwing std::runtime_error when the product does not fit a 64-bit integer.
+long long checked_product(long long a, long long b);
+
 // Plain decimal text of an integer.
 std::string plain(long long v);
+
+// Short general form with its sign always shown ("+0.5", "-1.25", "+1.23457e+06").
+std::string signed_general(double v);
+
+// Tokens joined with one space, as UTF-8 (the tokens are Latin-1).
+std::string join_tokens(const std::vector<std::string_view>& tokens, std::size_t from);
 
 }  // namespace kelvora::geodesy

@@ -1,0 +1,184 @@
+// Loader of headerless .dat point lists: one node per line, "coord1 coord2 N" separated by white space,
+// with the column identity and sort directions given by the caller.
+//
+// Passes over the file: a sampling pass at its head finds the two steps, an extent pass finds the bounds
+// and counts the data lines, then either a memory fill or, for a streamed grid, a line index (a common
+// line length, or the byte offset of every numbered line). Only lines of at least three tokens are
+// numbered, in every mode, and a line is only ever taken for the node whose coordinates it carries.
+#include <cmath>
+#include <set>
+#include <stdexcept>
+
+#include "base/numbers.hpp"
+#include "geodesy/geoid/geoid_grid.hpp"
+#include "geodesy/geoid/grid_file.hpp"
+#include "geodesy/geoid/grid_text.hpp"
+
+namespace kelvora::geodesy {
+
+namespace {
+
+struct Coords {
+    double lat, lon;
+};
+
+// The coordinates of a line cut into tokens: finite numbers in the two columns, else none.
+std::optional<Coords> coords_of(const std::vector<std::string_view>& tok, int lat_col) {
+    if (tok.size() < 3) return std::nullopt;
+    const auto lat = read_number(tok[static_cast<std::size_t>(lat_col)]);
+    const auto lon = read_number(tok[static_cast<std::size_t>(1 - lat_col)]);
+    if (!lat || !lon || !std::isfinite(*lat) || !std::isfinite(*lon)) return std::nullopt;
+    return Coords{*lat, *lon};
+}
+
+std::string range_message(const char* column, const char* range, double lo, double hi) {
+    return std::string("Colonne ") + column + " hors " + range + " (" + format_fixed(lo, 3) + "–" +
+           format_fixed(hi, 3) + ") — vérifier le paramètre « 1ère colonne = latitude/longitude »";
+}
+
+}  // namespace
+
+void IGNGeoidGrid::_load_dat(const std::string& path) {
+    _format = "dat";
+    const int lat_col = _first_col == "lat" ? 0 : 1;
+
+    // Sampling pass: distinct coordinates (rounded to 8 decimals) of the first data lines.
+    std::set<double> sample_lats, sample_lons;
+    {
+        const GridFile fh(path);
+        LineReader lines(fh);
+        std::string_view line;
+        std::uint64_t off = 0;
+        std::size_t n_sample = 0;
+        while (lines.next(line, off)) {
+            const auto c = coords_of(ascii_tokens(line, 3), lat_col);
+            if (!c) continue;
+            sample_lats.insert(round_to(c->lat, 8));
+            sample_lons.insert(round_to(c->lon, 8));
+            ++n_sample;
+            if (sample_lats.size() > 1 && sample_lons.size() > 1 && n_sample > 2000) break;
+        }
+    }
+    if (sample_lats.size() < 2 || sample_lons.size() < 2) {
+        _load_error = "Impossible de déterminer les paramètres de grille";
+        return;
+    }
+    const double lat_lo = *sample_lats.begin(), lat_hi = *sample_lats.rbegin();
+    const double lon_lo = *sample_lons.begin(), lon_hi = *sample_lons.rbegin();
+    if (!(-90.0 <= lat_lo && lat_hi <= 90.0)) {
+        _load_error = range_message("latitude", "[-90,90]", lat_lo, lat_hi);
+        return;
+    }
+    if (!(-180.0 <= lon_lo && lon_hi <= 180.0)) {
+        _load_error = range_message("longitude", "[-180,180]", lon_lo, lon_hi);
+        return;
+    }
+    _dlat = round_to(*std::next(sample_lats.begin()) - lat_lo, 10);
+    _dlon = round_to(*std::next(sample_lons.begin()) - lon_lo, 10);
+    if (_dlat <= 0 || _dlon <= 0) {
+        _load_error = "Pas de grille invalide";
+        return;
+    }
+
+    // Extent pass: bounds and data-line count; also the line lengths needed by a streamed grid.
+    long long total_lines = 0;
+    std::uint64_t line_count = 0;
+    std::set<std::uint64_t> head_lengths;
+    {
+        const GridFile fh(path);
+        LineReader lines(fh);
+        std::string_view line;
+        std::uint64_t off = 0;
+        bool first = true;
+        while (lines.next(line, off)) {
+            if (line_count++ < 50) head_lengths.insert(line.size());
+            const auto c = coords_of(ascii_tokens(line, 3), lat_col);
+            if (!c) continue;
+            if (first) {
+                _lat_min = _lat_max = c->lat;
+                _lon_min = _lon_max = c->lon;
+                first = false;
+            }
+            if (c->lat < _lat_min) _lat_min = c->lat;
+            if (c->lat > _lat_max) _lat_max = c->lat;
+            if (c->lon < _lon_min) _lon_min = c->lon;
+            if (c->lon > _lon_max) _lon_max = c->lon;
+            ++total_lines;
+        }
+    }
+    _body_lat_min = _lat_min;
+    _body_lat_max = _lat_max;
+    _body_lon_min = _lon_min;
+    _body_lon_max = _lon_max;
+    _nrows = node_count(_lat_min, _lat_max, _dlat);
+    _ncols = node_count(_lon_min, _lon_max, _dlon);
+    if (!_label_arg) _label = _file_stem();
+    const long long n_expected = checked_product(_nrows, _ncols);
+    if (total_lines != n_expected) {
+        _load_error = "Grille incomplète : " + plain(total_lines) + " lignes au lieu de " + plain(n_expected);
+        return;
+    }
+
+    // A line belongs to node (ri, ci) only when its coordinates lie within half a step of the node's.
+    const auto matches = [&](const Coords& c, std::int64_t ri, std::int64_t ci) {
+        return std::fabs(c.lat - (_lat_min + static_cast<double>(ri) * _dlat)) <= _dlat / 2 &&
+               std::fabs(c.lon - (_lon_min + static_cast<double>(ci) * _dlon)) <= _dlon / 2;
+    };
+
+    if (static_cast<std::uint64_t>(n_expected) <= _streaming_threshold) {
+        // Memory fill. The text is read as Latin-1 with CR, LF and CR LF as line ends; lines of three or
+        // more tokens are numbered from 0 in file order.
+        const std::string text = GridFile(path).read_rest();
+        _grid.set_lattice(_nrows, _ncols);
+        std::int64_t idx = 0;
+        std::size_t pos = 0;
+        while (pos < text.size()) {
+            std::size_t end = text.find_first_of("\r\n", pos);
+            if (end == std::string::npos) end = text.size();
+            const auto tok = latin1_tokens(std::string_view(text).substr(pos, end - pos));
+            pos = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+            if (tok.size() < 3) continue;
+            if (idx >= n_expected) {
+                _load_error = "Erreur de remplissage de la grille";
+                return;
+            }
+            const auto [ri, ci] = _idx_to_ri_ci(idx);
+            const auto c = coords_of(tok, lat_col);
+            if (!c || !matches(*c, ri, ci)) {
+                _load_error = "Erreur de remplissage de la grille : la ligne de données n° " + plain(idx + 1) + " (" +
+                              join_tokens({tok[0], tok[1]}, 0) + ") ne correspond pas au nœud attendu (lat " +
+                              format_fixed(_lat_min + static_cast<double>(ri) * _dlat, 6) + ", lon " +
+                              format_fixed(_lon_min + static_cast<double>(ci) * _dlon, 6) +
+                              ") — vérifier les paramètres de lecture (1ère colonne, ordres de tri)";
+                return;
+            }
+            _grid.put(ri, ci, number_or_throw(tok[2]), "0");
+            ++idx;
+        }
+        if (static_cast<long long>(_grid.size()) != n_expected) {
+            _load_error = "Erreur de remplissage de la grille";
+            return;
+        }
+    } else {
+        _streaming = true;
+        // A common line length addresses line idx at idx x length; it is trusted only when every line of
+        // the file has it (the size is length x line count) and every line is a data line.
+        const GridFile fh(path);
+        const std::uint64_t length = head_lengths.size() == 1 ? *head_lengths.begin() : 0;
+        if (length != 0 && fh.size() == length * line_count && line_count == static_cast<std::uint64_t>(n_expected)) {
+            _line_length = length;
+        } else {
+            std::vector<std::uint64_t> offsets;
+            offsets.reserve(static_cast<std::size_t>(n_expected));
+            LineReader lines(fh);
+            std::string_view line;
+            std::uint64_t off = 0;
+            while (lines.next(line, off))
+                if (ascii_tokens(line, 3).size() >= 3) offsets.push_back(off);
+            _line_offsets = std::move(offsets);
+        }
+    }
+    if (_validate_grid()) _ok = true;
+}
+
+}  // namespace kelvora::geodesy
