@@ -1,7 +1,10 @@
-// Entry point of the command-line program. Until start-up is built it only names itself.
-#include <cstdio>
+// Entry point of the command-line program: runs the command-line mode on the arguments.
+#include <string>
+#include <vector>
 
-int main() {
-    std::puts("kelvora-cli");
-    return 2;
+#include "cli/run_cli.hpp"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    return kelvora::cli::run_cli(args);
 }
