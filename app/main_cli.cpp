@@ -1,10 +1,5 @@
-// Entry point of the command-line program: runs the command-line mode on the arguments.
-#include <string>
-#include <vector>
+// Entry point of the command-line program. Both executables run the same start-up, which runs the
+// command-line mode (kelvora::cli::run_cli) when the first argument is a switch.
+#include "app/startup.hpp"
 
-#include "cli/run_cli.hpp"
-
-int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-    return kelvora::cli::run_cli(args);
-}
+int main(int argc, char** argv) { return kelvora::app::start(argc, argv); }

@@ -1,7 +1,5 @@
-// Entry point of the windowed program. Until start-up is built it only names itself.
-#include <cstdio>
+// Entry point of the windowed program. Both executables run the same start-up; which one runs is
+// told by the name it was started under.
+#include "app/startup.hpp"
 
-int main() {
-    std::puts("kelvora");
-    return 2;
-}
+int main(int argc, char** argv) { return kelvora::app::start(argc, argv); }

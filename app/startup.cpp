@@ -1,0 +1,121 @@
+#include "app/startup.hpp"
+
+#include "app/program_identity.hpp"
+#include "app/startup_texts.hpp"
+#include "app/windowed_mode.hpp"
+#include "cli/cli_out.hpp"
+#include "cli/run_cli.hpp"
+#include "cli/vocabulary.hpp"
+#include "settings/config.hpp"
+#include "settings/i18n.hpp"
+#include "ui/tk/interp.hpp"
+
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <optional>
+
+namespace kelvora::app {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The folder of the running executable (from the system, else from the start name).
+fs::path executable_dir(const char* argv0) {
+    std::error_code ec;
+    fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    if (ec || self.empty()) self = fs::absolute(argv0 ? argv0 : "", ec);
+    return self.parent_path();
+}
+
+// The Tcl and Tk script libraries shipped beside the executable win over the system's; without them
+// there, the system's Tcl finds its own.
+void point_toolkit_at_bundled_libraries(const fs::path& exe_dir) {
+    std::error_code ec;
+    const std::pair<const char*, const char*> libs[] = {{"TCL_LIBRARY", "tcl"}, {"TK_LIBRARY", "tk"}};
+    for (const auto& [var, folder] : libs) {
+        fs::path p = exe_dir / folder;
+        if (fs::is_directory(p, ec)) ::setenv(var, p.c_str(), 1);
+    }
+}
+
+}  // namespace
+
+StartState init_global_state(int argc, char** argv) {
+    const char* argv0 = argc > 0 ? argv[0] : nullptr;
+    // 1. Facilities: printing never fails the program, the toolkit finds its libraries.
+    std::signal(SIGPIPE, SIG_IGN);
+    point_toolkit_at_bundled_libraries(executable_dir(argv0));
+    ui::tk::init_tcl(argv0);
+    // 2-3. Identity, platform flags and font roles are constants (program_identity.hpp, ui/).
+    // 4. Executable kind.
+    StartState s;
+    s.exe_stem = argv0 ? exe_stem(argv0) : std::string();
+    s.is_cli_build = is_cli_exe(s.exe_stem);
+    // 8. The interface language starts as the one of the system locale.
+    settings::set_lang(settings::_detect_lang());
+    return s;
+}
+
+int program_main(const StartState& state, const std::vector<std::string>& args) {
+    const bool has_first = !args.empty();
+    const bool has_cli_switch = has_first && cli::is_cli_switch(args[0]);
+    if (has_first && !has_cli_switch) {
+        std::optional<std::string> legacy = cli::_cli_legacy_switch(args[0]);
+        if (legacy && !legacy->empty()) {
+            cli::_cli_out(legacy_syntax_message(args[0], *legacy), true);
+            return 1;
+        }
+    }
+    if (IS_FROZEN) {
+        if (has_cli_switch && !state.is_cli_build) {
+            settings::_load_lang_from_config();
+            const std::string msg = startup_text("wrong_exe_cli", cli::_cli_exe_display_name());
+            cli::_cli_out(msg, true);
+            std::fflush(stderr);
+            _show_startup_error(startup_text("wrong_exe_title"), msg);
+            return 2;
+        }
+        if (!has_cli_switch && state.is_cli_build) {
+            settings::_load_lang_from_config();
+            cli::_cli_out(startup_text("wrong_exe_gui"), true);
+            cli::_cli_out("");
+            // The help follows the language just loaded; its status is not this run's.
+            (void)cli::run_cli({"--help"});
+            return 2;
+        }
+    }
+    if (has_cli_switch) return cli::run_cli(args);
+    std::optional<std::string> initial_file;
+    if (has_first) initial_file = args[0];
+    return run_windowed(initial_file);
+}
+
+int start(int argc, char** argv) {
+    int status = 1;
+    try {
+        StartState state = init_global_state(argc, argv);
+        std::vector<std::string> args;
+        for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+        status = program_main(state, args);
+    } catch (const ui::tk::TclError& e) {
+        std::fprintf(stderr, "%s\n%s\n", e.what(), e.info().c_str());
+        status = 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s: %s\n", std::string(APP_NAME).c_str(), e.what());
+        status = 1;
+    } catch (...) {
+        std::fprintf(stderr, "%s: unknown error\n", std::string(APP_NAME).c_str());
+        status = 1;
+    }
+    std::fflush(stdout);
+    std::fflush(stderr);
+    return status;
+}
+
+}  // namespace kelvora::app

@@ -1,0 +1,29 @@
+// Program start-up shared by both executables: the initialisation of the program-wide state in its
+// fixed order, then the entry operation that looks at the first argument and settles the mode and the
+// exit status (1 old slash syntax, 2 wrong executable, run_cli's status, 0 for the windowed mode).
+#pragma once
+#include <string>
+#include <vector>
+
+namespace kelvora::app {
+
+// What the initialisation learnt from the process: the name it was started under and its kind.
+struct StartState {
+    std::string exe_stem;
+    bool is_cli_build = false;
+};
+
+// Brings up the facilities (SIGPIPE ignored, TCL_LIBRARY/TK_LIBRARY pointed at the "tcl" and "tk"
+// folders beside the executable when they exist there, Tcl told where the program lives), then the
+// executable kind and the interface language detected from the locale. The fixed tables of the other
+// subsystems are compile-time constants and need no step here.
+StartState init_global_state(int argc, char** argv);
+
+// The entry operation: `args` are the arguments after the program's name. Returns the exit status.
+int program_main(const StartState& state, const std::vector<std::string>& args);
+
+// Both in order, behind the last barrier: an error that escapes is written to standard error and
+// gives status 1. The `main` of both executables.
+int start(int argc, char** argv);
+
+}  // namespace kelvora::app

@@ -1,0 +1,95 @@
+#include "app/windowed_mode.hpp"
+
+#include "app/program_identity.hpp"
+#include "app/single_instance.hpp"
+#include "app/startup_texts.hpp"
+#include "settings/config.hpp"
+#include "settings/i18n.hpp"
+#include "ui/tk/owner.hpp"
+
+#include <filesystem>
+
+namespace kelvora::app {
+
+namespace tk = ui::tk;
+
+EmptyStartWindow::EmptyStartWindow(tk::Interp& interp) {
+    interp.call({"wm", "title", ".", settings::T("window_title")});
+}
+
+void _show_startup_error(std::string_view title, std::string_view msg) noexcept {
+    try {
+        tk::Interp root;
+        root.call({"wm", "withdraw", "."});
+        tk::Message box;
+        box.icon = tk::MessageIcon::error;
+        box.title = std::string(title);
+        box.text = std::string(msg);
+        tk::TkServices(root).message(box);
+    } catch (...) {
+        // No display, or the box failed: the message is lost, as the start goes on or ends anyway.
+    }
+}
+
+void schedule_start_file(tk::Interp& interp, tk::Services& services, StartWindow& window,
+                         const std::optional<std::string>& initial_file) {
+    if (!initial_file || initial_file->empty()) return;
+    const std::string path = *initial_file;
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec)) {
+        window.set_input(path);
+        interp.owner().after(100, [&window, path] { window.load_file(path); });
+    } else {
+        // Translated when the timer fires, in the language the main window has applied by then.
+        interp.owner().after(200, [&services, path] {
+            tk::Message box;
+            box.icon = tk::MessageIcon::warning;
+            box.title = settings::T("warn_load_error");
+            box.text = startup_text("startup_file_missing", path);
+            services.message(box);
+        });
+    }
+}
+
+void maximise_root(tk::Interp& interp) {
+    if (interp.try_call({"wm", "state", ".", "zoomed"})) return;
+    if (interp.try_call({"wm", "attributes", ".", "-zoomed", 1})) return;
+    std::string w = interp.call({"winfo", "screenwidth", "."});
+    std::string h = interp.call({"winfo", "screenheight", "."});
+    interp.call({"wm", "geometry", ".", w + "x" + h + "+0+0"});
+}
+
+WindowedDeps WindowedDeps::real() {
+    WindowedDeps d;
+    d.acquire_lock = _acquire_single_instance_lock;
+    d.show_startup_error = _show_startup_error;
+    d.make_root = [] { return std::make_unique<tk::Interp>(); };
+    d.make_services = [](tk::Interp& in) -> std::unique_ptr<tk::Services> {
+        return std::make_unique<tk::TkServices>(in);
+    };
+    d.make_main_window = [](tk::Interp& in, tk::Services&) -> std::unique_ptr<StartWindow> {
+        return std::make_unique<EmptyStartWindow>(in);
+    };
+    d.run_loop = [](tk::Interp& in) { in.run_loop(); };
+    return d;
+}
+
+int run_windowed(const std::optional<std::string>& initial_file, const WindowedDeps& deps) {
+    if (!deps.acquire_lock()) {
+        settings::_load_lang_from_config();
+        deps.show_startup_error(startup_text("already_running_title"), startup_text("already_running_msg"));
+        return 0;
+    }
+    // From here on an error escapes to start-up, which reports it and ends with status 1.
+    std::unique_ptr<tk::Interp> root = deps.make_root();
+    std::unique_ptr<tk::Services> services = deps.make_services(*root);
+    std::unique_ptr<StartWindow> window = deps.make_main_window(*root, *services);
+    schedule_start_file(*root, *services, *window, initial_file);
+    maximise_root(*root);
+    deps.run_loop(*root);
+    // The window goes before the interpreter that holds its widgets and commands.
+    window.reset();
+    return 0;
+}
+
+}  // namespace kelvora::app

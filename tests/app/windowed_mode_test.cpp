@@ -1,0 +1,149 @@
+// The windowed mode with its collaborators answered in the test: the already-running path, the start
+// file (loaded 100 ms later, or a warning 200 ms later), the maximised root, and the exit status.
+#include "app/windowed_mode.hpp"
+
+#include "settings/i18n.hpp"
+#include "test_support.hpp"
+#include "ui/tk/owner.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+
+using namespace kelvora::app;
+namespace tk = kelvora::ui::tk;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+struct RecordingWindow : StartWindow {
+    Clock::time_point start = Clock::now();
+    std::vector<std::pair<std::string, int>> events;   // (what, ms after construction)
+    int ms() const {
+        return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
+    }
+    void set_input(const std::string& p) override { events.emplace_back("input " + p, ms()); }
+    void load_file(const std::string& p) override { events.emplace_back("load " + p, ms()); }
+};
+
+bool display_available() {
+    try {
+        tk::Interp probe;
+        return true;
+    } catch (const tk::TclError&) {
+        return false;
+    }
+}
+
+#define REQUIRE_DISPLAY()                                                                               \
+    if (!display_available())                                                                           \
+    GTEST_SKIP() << "no X display can be opened (DISPLAY=" << (std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "") \
+                 << "); window tests need one (scripts/test starts Xvfb)"
+
+// Pumps the loop for `ms` milliseconds.
+void pump(tk::Interp& in, int ms) {
+    bool done = false;
+    tk::Owner o(in);
+    o.after(ms, [&] { done = true; });
+    in.run_until([&] { return done; });
+}
+
+}  // namespace
+
+TEST(WindowedMode, AnotherInstanceGivesOnlyItsMessageAndStatusZero) {
+    kelvora::settings::set_lang("en");
+    std::vector<std::pair<std::string, std::string>> boxes;
+    bool root_made = false;
+    WindowedDeps deps = WindowedDeps::real();
+    deps.acquire_lock = [] { return false; };
+    deps.show_startup_error = [&](std::string_view t, std::string_view m) { boxes.emplace_back(t, m); };
+    deps.make_root = [&]() -> std::unique_ptr<tk::Interp> {
+        root_made = true;
+        return nullptr;
+    };
+    EXPECT_EQ(run_windowed(std::string("file.rnx"), deps), 0);
+    EXPECT_FALSE(root_made);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].first, "Already running");
+    EXPECT_EQ(boxes[0].second,
+              "Kelvora is already open.\n\nOnly one instance of the application can be running at a time.");
+}
+
+TEST(WindowedMode, StartFileIsShownAtOnceAndLoadedLaterOrReportedMissing) {
+    REQUIRE_DISPLAY();
+    kelvora::settings::set_lang("en");
+    kelvora::testing::TempDir t;
+    const std::string existing = (t / "a [b] $c.rnx").string();
+    kelvora::testing::write_file(existing, "x");
+    const std::string missing = (t / "missing {x}.rnx").string();
+
+    struct Case {
+        std::optional<std::string> file;
+        std::vector<std::string> events;
+        bool warning;
+    };
+    const Case cases[] = {
+        {existing, {"input " + existing, "load " + existing}, false},
+        {missing, {}, true},
+        {std::string(), {}, false},
+        {std::nullopt, {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.value_or("(none)"));
+        tk::Interp in;
+        tk::ScriptedServices services;
+        RecordingWindow window;
+        auto scheduled = Clock::now();
+        schedule_start_file(in, services, window, c.file);
+        pump(in, 60);
+        if (!c.events.empty()) {
+            ASSERT_EQ(window.events.size(), 1u) << "the path is in the field before the load";
+        }
+        pump(in, 300);
+        std::vector<std::string> what;
+        for (const auto& [w, at] : window.events) what.push_back(w);
+        EXPECT_EQ(what, c.events);
+        if (window.events.size() == 2) {
+            EXPECT_GE(window.events[1].second, 100);
+        }
+        ASSERT_EQ(services.requests.size(), c.warning ? 1u : 0u);
+        if (c.warning) {
+            const auto& box = services.requests[0].message;
+            EXPECT_EQ(box.icon, tk::MessageIcon::warning);
+            EXPECT_EQ(box.title, "Error");
+            EXPECT_EQ(box.text, "The specified file cannot be found:\n" + missing);
+        }
+        (void)scheduled;
+    }
+}
+
+TEST(WindowedMode, EmptyWindowIsTitledMaximisedAndTheLoopEndsWithStatusZero) {
+    REQUIRE_DISPLAY();
+    kelvora::settings::set_lang("en");
+    std::string title, zoomed;
+    bool main_window_made = false;
+    WindowedDeps deps = WindowedDeps::real();
+    deps.acquire_lock = [] { return true; };
+    deps.make_services = [](tk::Interp&) -> std::unique_ptr<tk::Services> {
+        return std::make_unique<tk::ScriptedServices>();
+    };
+    auto real_window = deps.make_main_window;
+    deps.make_main_window = [&](tk::Interp& in, tk::Services& s) {
+        main_window_made = true;
+        return real_window(in, s);
+    };
+    deps.run_loop = [&](tk::Interp& in) {
+        // The user closes the window shortly after it appears.
+        in.owner().after(50, [&] {
+            title = in.call({"wm", "title", "."});
+            zoomed = in.call({"wm", "attributes", ".", "-zoomed"});
+            in.call({"destroy", "."});
+        });
+        in.run_loop();
+    };
+    EXPECT_EQ(run_windowed(std::nullopt, deps), 0);
+    EXPECT_TRUE(main_window_made);
+    EXPECT_EQ(title, "Kelvora  v1.10");
+    EXPECT_EQ(zoomed, "1");
+}
