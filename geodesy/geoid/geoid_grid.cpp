@@ -6,6 +6,7 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <span>
 #include <stdexcept>
 
 #include "base/numbers.hpp"
@@ -288,7 +289,8 @@ Undulation IGNGeoidGrid::undulation(double lat, double lon) const {
     // undulations, such as a no-data sentinel) leaves the point without an undulation.
     const auto usable = [](double v) { return std::isfinite(v) && N_MIN <= v && v <= N_MAX; };
     double value[4];
-    std::vector<std::string_view> codes;
+    std::string_view codes_seen[4];  // the distinct corner codes
+    std::size_t n_codes = 0;
     if (_streaming) {
         try {
             const GridFile fh(_path);
@@ -305,13 +307,15 @@ Undulation IGNGeoidGrid::undulation(double lat, double lon) const {
             const auto node = _grid.find(corner_ri[k], corner_ci[k]);
             if (!node || !usable(node->n)) return outside;
             value[k] = node->n;
-            if (std::find(codes.begin(), codes.end(), node->code) == codes.end()) codes.push_back(node->code);
+            if (std::find(codes_seen, codes_seen + n_codes, node->code) == codes_seen + n_codes)
+                codes_seen[n_codes++] = node->code;
         }
     }
     double n = 0.0;
     for (int k = 0; k < 4; ++k) n = n + value[k] * weight[k];
     if (_streaming) return {n, GeoidQuality::ok, std::nullopt};
 
+    const auto codes = std::span(codes_seen, n_codes);
     GeoidQuality q = GeoidQuality::ok;
     if (std::find(codes.begin(), codes.end(), "99") != codes.end()) {
         q = GeoidQuality::extrapole;

@@ -25,6 +25,7 @@ void NodeStore::put(std::int64_t ri, std::int64_t ci, double n, std::string_view
             const auto cells = static_cast<std::size_t>(nrows_ * ncols_);
             value_.assign(cells, 0.0);
             code_.assign(cells, 0);
+            order_.reserve(cells);
         }
         const std::int64_t idx = ri * ncols_ + ci;
         const auto u = static_cast<std::size_t>(idx);

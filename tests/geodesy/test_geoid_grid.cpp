@@ -7,6 +7,7 @@
 
 #include "geodesy/geoid/byte_order.hpp"
 #include "geodesy/geoid/geoid_grid.hpp"
+#include "geodesy/geoid/geoid_grids.hpp"
 #include "geoid_fixtures.hpp"
 #include "test_support.hpp"
 
@@ -324,6 +325,22 @@ TEST(GtxLoader, RealEgm96GridAgreesWithAnIndependentInterpolationInMemoryAndStre
     }
     // Paris: EGM96 gives about 44.6 m there.
     EXPECT_NEAR(*mem.undulation(48.8566, 2.3522).n, 44.6, 1.5);
+}
+
+TEST(GeoidGrids, OneAvailableGridPerFileName) {
+    TempDir dir;
+    std::filesystem::create_directory(dir / "a");
+    std::filesystem::create_directory(dir / "b");
+    write_file(dir / "a" / "g.gtx", gtx_bytes(40, 2, 0.5, 0.5, 2, 2, ramp(4)));
+    write_file(dir / "b" / "g.gtx", gtx_bytes(40, 2, 0.5, 0.5, 2, 2, ramp(4, 5.f)));
+    GEOID_GRIDS().clear();
+    EXPECT_TRUE(keep_geoid_grid(std::make_shared<IGNGeoidGrid>((dir / "a" / "g.gtx").string())));
+    EXPECT_TRUE(keep_geoid_grid(std::make_shared<IGNGeoidGrid>((dir / "b" / "g.gtx").string())));
+    EXPECT_FALSE(keep_geoid_grid(std::make_shared<IGNGeoidGrid>((dir / "absent.gtx").string())));
+    ASSERT_EQ(GEOID_GRIDS().size(), 1u);
+    EXPECT_EQ(find_geoid_grid("g.gtx")->path(), (dir / "b" / "g.gtx").string());
+    EXPECT_TRUE(remove_geoid_grid("g.gtx"));
+    EXPECT_FALSE(find_geoid_grid("g.gtx"));
 }
 
 }  // namespace
