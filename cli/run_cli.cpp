@@ -28,6 +28,8 @@ int run_cli(const std::vector<std::string>& args) {
         _cli_out(std::string("Erreur : ") + e.what(), true);
     } catch (const std::exception& e) {
         _cli_out(std::string("Erreur inattendue : ") + e.what(), true);
+    } catch (...) {
+        _cli_out("Erreur inattendue : erreur inconnue", true);
     }
     return 1;
 }
