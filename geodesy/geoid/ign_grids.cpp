@@ -3,6 +3,7 @@
 // missing or inconsistent, by the number of body tokens per node. Always held in memory.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 
@@ -41,7 +42,13 @@ std::optional<IgnLayout> official_layout(const std::vector<std::string_view>& pa
     for (int i = 0; i < 4; ++i) {
         const auto v = read_number(parts[6 + i]);
         if (!v || std::isnan(*v)) return std::nullopt;
-        f[i] = integer_or_throw(parts[6 + i]);
+        // An infinite field cannot be truncated and fails; a finite one beyond 64 bits is out of range of
+        // every layout field, like the extreme values it is held as.
+        if (std::isfinite(*v) && !fits_int64(std::trunc(*v))) {
+            f[i] = *v > 0 ? std::numeric_limits<long long>::max() : std::numeric_limits<long long>::min();
+        } else {
+            f[i] = integer_or_throw(parts[6 + i]);
+        }
     }
     IgnLayout l;
     l.ordre = f[0];

@@ -101,6 +101,10 @@ TEST(GgfLoader, NorthernRowFirstAndTheSameValuesStreamed) {
     }
     EXPECT_EQ(*mem.undulation(45.0, 2.0).n, 4.0);
     EXPECT_EQ(std::get<std::string>(*mem.header_info()->find("format")), "binaire GGF (Trimble)");
+    // The file cut short after loading: the lost node (south-east) reads as missing, the rest still answers.
+    std::filesystem::resize_file(dir / "g.ggf", std::filesystem::file_size(dir / "g.ggf") - 4);
+    EXPECT_EQ(str.undulation(45.0, 3.0).flag(), "hors_grille");
+    EXPECT_EQ(str.undulation(45.2, 2.4), mem.undulation(45.2, 2.4));
 }
 
 TEST(GgfLoader, HeaderSizeAndTrailer) {

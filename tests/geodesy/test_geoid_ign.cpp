@@ -99,6 +99,16 @@ TEST(IgnGrid, HeaderRefusals) {
         EXPECT_FALSE(g.available());
         EXPECT_FALSE(g.load_error().empty());
     }
+    // Layout fields that are words, out of range or too large for any count leave a minimal header: the
+    // body is read by its token ratio and the label is tokens 12 onward.
+    for (const char* fields : {"x 0 1 0 0", "2 0 1 5 0", "1e300 0 1 0 0", "2 0 0 0 0", "2 0 1 0 word"}) {
+        write_file(dir / "m.mnt", std::string("2 3 45 46 0.5 1 ") + fields + " mon geoide\n1 2 3 4 5 6");
+        const auto g = load(dir / "m.mnt");
+        ASSERT_TRUE(g.available()) << fields << ": " << g.load_error();
+        EXPECT_EQ(g.format_name(), "tac-implicit-noflag") << fields;
+        EXPECT_EQ(g.label(), "mon geoide") << fields;
+        EXPECT_FALSE(g.header_info()->find("ordre_rangement"));
+    }
     // The multi-value refusal keeps the description as the label.
     write_file(dir / "g.tac", cases[2].text);
     EXPECT_EQ(load(dir / "g.tac").label(), "desc");
