@@ -1,47 +1,21 @@
 #include "engine/lines.hpp"
 
 #include <cstring>
-#include <new>
-
-#ifdef __linux__
-#include <sys/mman.h>
-#endif
 
 namespace kelvora::engine {
 
 namespace {
-// From this size on a buffer is mapped directly and may use huge pages.
-constexpr std::size_t MAP_THRESHOLD = std::size_t{4} << 20;
 constexpr std::size_t ARENA_BLOCK = std::size_t{1} << 16;
 }  // namespace
 
-TextBuffer::TextBuffer(std::size_t size) : size_(size), capacity_(size) {
-#ifdef __linux__
-    if (size >= MAP_THRESHOLD) {
-        void* p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (p == MAP_FAILED) throw std::bad_alloc();
-        ::madvise(p, size, MADV_HUGEPAGE);
-        data_ = static_cast<char*>(p);
-        mapped_ = true;
-        return;
-    }
-#endif
-    data_ = new char[size ? size : 1];
-}
+TextBuffer::TextBuffer(std::size_t size)
+    : data_(static_cast<char*>(allocate_large(size))), size_(size), capacity_(size) {}
 
 TextBuffer::TextBuffer(std::string_view bytes) : TextBuffer(bytes.size()) {
     if (!bytes.empty()) std::memcpy(data_, bytes.data(), bytes.size());
 }
 
-TextBuffer::~TextBuffer() {
-#ifdef __linux__
-    if (mapped_) {
-        ::munmap(data_, capacity_);
-        return;
-    }
-#endif
-    delete[] data_;
-}
+TextBuffer::~TextBuffer() { free_large(data_, capacity_); }
 
 char* LineArena::allocate(std::size_t n) {
     if (n > left_) {

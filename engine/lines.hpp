@@ -17,7 +17,12 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/large_memory.hpp"
+
 namespace kelvora::engine {
+
+// The views of a list of lines; large lists live in huge pages (engine/large_memory.hpp).
+using LineVector = std::vector<std::string_view, LargeAllocator<std::string_view>>;
 
 // The bytes of one loaded file (or of any text handed over whole). Filled once through data(), then held
 // as shared_ptr<const TextBuffer> and never changed again. Large buffers are not zero-filled first and
@@ -42,7 +47,6 @@ private:
     char* data_ = nullptr;
     std::size_t size_ = 0;
     std::size_t capacity_ = 0;
-    bool mapped_ = false;
 };
 
 // Append-only storage for new lines: text is copied into large blocks whose addresses never move, so
@@ -66,7 +70,7 @@ private:
 
 class Lines {
 public:
-    using const_iterator = std::vector<std::string_view>::const_iterator;
+    using const_iterator = LineVector::const_iterator;
 
     Lines() = default;
 
@@ -87,7 +91,7 @@ public:
 
     void reserve(std::size_t n) { items_.reserve(n); }
     // Takes over a vector of views into storage this list keeps alive (no copy of the views).
-    void adopt(std::vector<std::string_view>&& lines) {
+    void adopt(LineVector&& lines) {
         if (items_.empty()) items_ = std::move(lines);
         else append(lines);
     }
@@ -113,7 +117,7 @@ public:
     std::vector<std::string> to_strings() const;
 
 private:
-    std::vector<std::string_view> items_;
+    LineVector items_;
     std::vector<std::shared_ptr<const void>> owners_;
     std::shared_ptr<LineArena> arena_;
 };

@@ -86,8 +86,8 @@ private:
     bool other_breaks_;
 };
 
-std::vector<std::string_view> split_lines_of(std::string_view text, const ByteCensus& census) {
-    std::vector<std::string_view> out;
+LineVector split_lines_of(std::string_view text, const ByteCensus& census) {
+    LineVector out;
     out.reserve(census.newlines + 1);
     LineCutter cut(text, census.other_breaks);
     while (!cut.done()) out.push_back(cut.next());
@@ -136,13 +136,13 @@ RinexFile load_from_buffer(std::shared_ptr<TextBuffer> buf) {
 
     // Header lines up to the first line holding "END OF HEADER", then the body, cut in one pass.
     LineCutter cut(text, census.other_breaks);
-    std::vector<std::string_view> header;
+    LineVector header;
     bool found = false;
     while (!found && !cut.done()) {
         header.push_back(cut.next());
         found = holds_end_of_header(header.back());
     }
-    std::vector<std::string_view> data;
+    LineVector data;
     if (found) {
         data.reserve(census.newlines + 1 - std::min(census.newlines, header.size()));
         while (!cut.done()) data.push_back(cut.next());
@@ -246,12 +246,12 @@ double detect_version(std::span<const std::string_view> lines) {
     throw std::invalid_argument("Label 'RINEX VERSION / TYPE' not found.");
 }
 
-std::vector<std::string_view> split_text_lines(std::string_view text) {
+LineVector split_text_lines(std::string_view text) {
     return split_lines_of(text, census_of(text));
 }
 
 std::pair<Lines, Lines> split_rinex(const std::shared_ptr<const TextBuffer>& buffer, double /*version*/) {
-    std::vector<std::string_view> lines = split_text_lines(buffer->view());
+    LineVector lines = split_text_lines(buffer->view());
     std::size_t eoh = 0;
     while (eoh < lines.size() && !holds_end_of_header(lines[eoh])) ++eoh;
     if (eoh == lines.size()) throw std::invalid_argument("Label 'END OF HEADER' not found.");

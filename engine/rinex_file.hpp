@@ -54,7 +54,7 @@ double detect_version(std::span<const std::string_view> lines);
 
 // Splits a normalised text into lines keeping their ends: a line ends after "\n", "\v", "\f", 0x1C, 0x1D
 // or 0x1E (and after "\r" or "\r\n" should the text still hold them). Views into `text`.
-std::vector<std::string_view> split_text_lines(std::string_view text);
+LineVector split_text_lines(std::string_view text);
 
 // Header lines up to and including the first line that contains "END OF HEADER", data lines after it;
 // both views into `buffer`, which they keep alive. `version` plays no part. Throws
