@@ -7,6 +7,8 @@
 
 #include "geodesy/custom_projections.hpp"
 #include "geodesy/last_projection_zone.hpp"
+#include "geodesy/projection_stores.hpp"
+#include "settings/storage_sandbox.hpp"
 #include "test_support.hpp"
 
 namespace kelvora::geodesy {
@@ -192,6 +194,35 @@ TEST(LastZone, WritesTheExactLayout) {
               "{\n  \"category\": \"France – Outre-mer\",\n  \"subsys\": \"La Réunion  (RGR92 — UTM 40S)\"\n}");
     EXPECT_EQ(load_last_zone(file), (LastZone{"France – Outre-mer", "La Réunion  (RGR92 — UTM 40S)"}));
     EXPECT_FALSE(save_last_zone(dir / "none" / "x.json", "UTM", ""));
+}
+
+// The wrappers find both files in the Config subfolder of the user's storage tree, and the older custom
+// projection file in the product folder.
+TEST(ProjectionStores, InTheUserConfigFolder) {
+    kelvora::testing::StorageSandbox box;
+    const fs::path config = box.home() / "Documents" / "Kelvora" / "Config";
+    EXPECT_FALSE(_load_last_zone());
+    EXPECT_EQ(_load_custom_projections(), CustomProjectionStore{});
+    EXPECT_FALSE(fs::exists(config / "custom_projections.json"));
+
+    _save_last_zone("UTM", "UTM");
+    EXPECT_EQ(_last_zone_path(), config / "last_projection_zone.json");
+    EXPECT_EQ(_load_last_zone(), (LastZone{"UTM", "UTM"}));
+
+    box.file("Documents/Kelvora/projections_perso.json", "{\"tm\": [" + std::string(TM_OK) + "]}");
+    EXPECT_EQ(_custom_proj_path(), config / "custom_projections.json");
+    CustomProjectionStore s = _load_custom_projections();
+    ASSERT_EQ(s.tm.size(), 1u);
+    s.tm.clear();
+    _save_custom_projections(s);
+    EXPECT_EQ(_load_custom_projections(), CustomProjectionStore{});
+    EXPECT_TRUE(fs::exists(box.home() / "Documents" / "Kelvora" / "projections_perso.json"));
+
+    // No home folder: nothing is read or written, and nothing fails.
+    box.env().set("HOME", std::nullopt);
+    box.env().set("USER", "no-such-user-here");
+    EXPECT_NO_THROW(_save_last_zone("UTM", ""));
+    EXPECT_NO_THROW(_load_custom_projections());
 }
 
 }  // namespace
