@@ -5,6 +5,7 @@
 #include "app/startup_texts.hpp"
 #include "settings/config.hpp"
 #include "settings/i18n.hpp"
+#include "ui/fonts.hpp"
 #include "ui/tk/owner.hpp"
 
 #include <filesystem>
@@ -82,6 +83,9 @@ int run_windowed(const std::optional<std::string>& initial_file, const WindowedD
     }
     // From here on an error escapes to start-up, which reports it and ends with status 1.
     std::unique_ptr<tk::Interp> root = deps.make_root();
+    // The font roles and the screen scaling are settled before any widget exists.
+    ui::_resolve_fonts(*root);
+    ui::_apply_hidpi_scaling(*root);
     std::unique_ptr<tk::Services> services = deps.make_services(*root);
     std::unique_ptr<StartWindow> window = deps.make_main_window(*root, *services);
     schedule_start_file(*root, *services, *window, initial_file);

@@ -8,6 +8,7 @@
 #include "ui/tk/var.hpp"
 
 #include "test_support.hpp"
+#include "ui_test_support.hpp"
 
 #include <gtest/gtest.h>
 
@@ -44,19 +45,6 @@ void run_until(tk::Interp& in, const std::function<bool()>& done, int limit_ms =
     (void)start;
 }
 
-std::unique_ptr<tk::Interp> tk_interp() {
-    try {
-        return std::make_unique<tk::Interp>();
-    } catch (const tk::TclError& e) {
-        return nullptr;
-    }
-}
-
-#define REQUIRE_DISPLAY(var)                                                                           \
-    auto var = tk_interp();                                                                            \
-    if (!var) GTEST_SKIP() << "no X display can be opened (DISPLAY=" << (getenv("DISPLAY") ? getenv("DISPLAY") : "") \
-                           << "); window tests need one (scripts/test starts Xvfb)"
-
 }  // namespace
 
 TEST(TkBridge, ExceptionsInCallbacksAreReportedAndTheLoopGoesOn) {
@@ -87,7 +75,7 @@ TEST(TkBridge, ExceptionsInCallbacksAreReportedAndTheLoopGoesOn) {
 }
 
 TEST(TkBridge, ExceptionInABindingDoesNotEndTheTkLoop) {
-    REQUIRE_DISPLAY(in);
+    KELVORA_REQUIRE_DISPLAY(in);
     ReportLog log;
     tk::Owner owner(*in);
     std::string cb = owner.command([](const tk::Args& a) { throw std::runtime_error("got " + a.at(0)); });
@@ -238,7 +226,7 @@ TEST(TkBridge, UserTextPassesThroughAsPlainText) {
 }
 
 TEST(TkBridge, WidgetsShowHostileTextsAndListFontsUnchanged) {
-    REQUIRE_DISPLAY(in);
+    KELVORA_REQUIRE_DISPLAY(in);
     tk::Var v(*in);
     in->call({"label", ".l"});
     in->call({"entry", ".e", "-textvariable", v.name()});
