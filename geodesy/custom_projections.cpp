@@ -51,9 +51,8 @@ std::optional<double> param_value(const Json& v) {
     return out;
 }
 
-template <std::size_t K>
-void read_kind(const Json& root, const char* kind, const std::array<std::string_view, K>& fields,
-               std::vector<CustomProjection>& list) {
+void read_kind(const Json& root, const char* kind, std::vector<CustomProjection>& list) {
+    const std::span<const std::string_view> fields = custom_proj_fields(kind);
     const auto member = root.find(kind);
     if (member == root.end() || !member->is_array()) return;
     for (const Json& el : *member) {
@@ -131,8 +130,8 @@ CustomProjectionStore load_custom_projections(const fs::path& file) {
     if (!bytes) return store;
     const auto root = parse_json_store(*bytes);
     if (!root || !root->is_object()) return store;
-    read_kind(*root, "lcc", CUSTOM_PROJ_FIELDS_LCC, store.lcc);
-    read_kind(*root, "tm", CUSTOM_PROJ_FIELDS_TM, store.tm);
+    read_kind(*root, "lcc", store.lcc);
+    read_kind(*root, "tm", store.tm);
     return store;
 }
 

@@ -8,6 +8,7 @@
 #include <array>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,13 @@ inline constexpr std::string_view CUSTOM_PROJ_FILENAME_LEGACY = "projections_per
 inline constexpr std::array<std::string_view, 7> CUSTOM_PROJ_FIELDS_LCC{"lat0", "lon0", "lat1", "lat2",
                                                                         "k0",   "E0",   "N0"};
 inline constexpr std::array<std::string_view, 5> CUSTOM_PROJ_FIELDS_TM{"lat0", "lon0", "k0", "E0", "N0"};
+
+// The fields of the kind "lcc" or "tm"; empty for any other kind.
+constexpr std::span<const std::string_view> custom_proj_fields(std::string_view kind) noexcept {
+    if (kind == "lcc") return CUSTOM_PROJ_FIELDS_LCC;
+    if (kind == "tm") return CUSTOM_PROJ_FIELDS_TM;
+    return {};
+}
 
 struct CustomProjection {
     std::string name;       // never blank, trimmed

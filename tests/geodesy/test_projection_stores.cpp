@@ -79,6 +79,8 @@ TEST(CustomProjections, NormalisesFields) {
     EXPECT_EQ(s.tm[1].type, "tangent");
     EXPECT_EQ(s.tm[2].name, "w");  // duplicate names both come back
     EXPECT_EQ(s.tm[2].ellipsoid, "GRS80");
+    EXPECT_EQ(custom_proj_fields("lcc").size(), 7u);
+    EXPECT_TRUE(custom_proj_fields("utm").empty());
 }
 
 TEST(CustomProjections, WritesTheExactLayout) {
