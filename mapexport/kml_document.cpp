@@ -10,7 +10,7 @@
 #include "base/atomic_file.hpp"
 #include "base/numbers.hpp"
 #include "base/platform.hpp"
-#include "mapexport/map_texts.hpp"
+#include "settings/i18n.hpp"
 
 namespace kelvora::mapexport {
 
@@ -39,7 +39,7 @@ std::string build_kml_string(const std::vector<KmlPoint>& points) {
             throw std::invalid_argument("KML point \"" + p.name + "\": coordinates must be finite numbers");
         out += "  <Placemark>\n";
         out += "    <name>" + esc(p.name) + "</name>\n";
-        out += "    <description>" + esc(kml_desc_elevation(p.h)) + "</description>\n";
+        out += "    <description>" + esc(settings::T("kml_desc_elevation", {{"h", p.h}})) + "</description>\n";
         out += "    <Point>\n";
         out += "      <altitudeMode>clampToGround</altitudeMode>\n";
         out += "      <coordinates>" + format_fixed(p.lon, 9) + "," + format_fixed(p.lat, 9) + "</coordinates>\n";

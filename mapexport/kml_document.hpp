@@ -22,8 +22,8 @@ struct KmlPoint {
 // the text is escaped again). Everything else, non-ASCII and control characters included, is unchanged.
 std::string esc(std::string_view s);
 
-// The whole KML document of `points` (lines end with LF). Throws std::invalid_argument when a
-// coordinate or height is not finite.
+// The whole KML document of `points` (lines end with LF); the description gives the height in the
+// current interface language. Throws std::invalid_argument when a coordinate or height is not finite.
 std::string build_kml_string(const std::vector<KmlPoint>& points);
 
 // Writes the document to `path` (UTF-8, no byte order mark, the platform's text line ends), replacing an

@@ -1,9 +1,11 @@
 #include "mapexport/viewer_settings.hpp"
 
 #include <system_error>
+#include <type_traits>
 
 #include "base/atomic_file.hpp"
 #include "base/unicode_text.hpp"
+#include "settings/storage.hpp"
 
 namespace kelvora::mapexport {
 
@@ -89,6 +91,39 @@ std::optional<ViewerChoice> load_kml_viewer_config(const std::filesystem::path& 
     } catch (...) {
         return std::nullopt;
     }
+}
+
+std::filesystem::path kml_viewer_config_path() { return settings::_app_config_dir() / KML_VIEWER_FILENAME; }
+
+// Locating the file never raises either: without a usable storage tree there is nothing to read or write.
+namespace {
+template <class Fn, class R = std::invoke_result_t<Fn, const std::filesystem::path&>>
+R on_config_file(Fn fn, R fallback) {
+    try {
+        return fn(kml_viewer_config_path());
+    } catch (...) {
+        return fallback;
+    }
+}
+}  // namespace
+
+nlohmann::ordered_json read_kml_viewer_raw() {
+    return on_config_file([](const auto& f) { return read_kml_viewer_raw(f); }, nlohmann::ordered_json::object());
+}
+void write_kml_viewer_raw(const nlohmann::ordered_json& data) {
+    on_config_file([&](const auto& f) { write_kml_viewer_raw(f, data); return 0; }, 0);
+}
+std::string load_kml_custom_url() {
+    return on_config_file([](const auto& f) { return load_kml_custom_url(f); }, std::string());
+}
+void save_kml_custom_url(std::optional<std::string_view> url) {
+    on_config_file([&](const auto& f) { save_kml_custom_url(f, url); return 0; }, 0);
+}
+void save_kml_viewer_config(std::string_view mode, std::string_view path) {
+    on_config_file([&](const auto& f) { save_kml_viewer_config(f, mode, path); return 0; }, 0);
+}
+std::optional<ViewerChoice> load_kml_viewer_config() {
+    return on_config_file([](const auto& f) { return load_kml_viewer_config(f); }, std::optional<ViewerChoice>());
 }
 
 }  // namespace kelvora::mapexport

@@ -15,6 +15,10 @@ namespace kelvora::mapexport {
 
 inline constexpr std::string_view KML_VIEWER_FILENAME = "kml_viewer.json";
 
+// The file in the Config folder of the user's storage tree, worked out afresh at each call (the folder is
+// created, and an older file of the product folder copied in, when needed).
+std::filesystem::path kml_viewer_config_path();
+
 // A remembered local viewer: mode "system" (the system's program, empty path) or "custom" (a program).
 struct ViewerChoice {
     std::string mode;
@@ -41,5 +45,13 @@ void save_kml_viewer_config(const std::filesystem::path& file, std::string_view 
 // The remembered viewer, or nothing when the mode is not exactly "custom" or "system", or when a custom
 // viewer has no program path.
 std::optional<ViewerChoice> load_kml_viewer_config(const std::filesystem::path& file);
+
+// The same operations on the file of kml_viewer_config_path().
+nlohmann::ordered_json read_kml_viewer_raw();
+void write_kml_viewer_raw(const nlohmann::ordered_json& data);
+std::string load_kml_custom_url();
+void save_kml_custom_url(std::optional<std::string_view> url);
+void save_kml_viewer_config(std::string_view mode, std::string_view path);
+std::optional<ViewerChoice> load_kml_viewer_config();
 
 }  // namespace kelvora::mapexport

@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 #include "mapexport/kml_document.hpp"
-#include "mapexport/map_texts.hpp"
+#include "settings/i18n.hpp"
 #include "test_support.hpp"
 
 using namespace kelvora::mapexport;
@@ -68,9 +68,22 @@ ZipMember read_single_member(const std::string& zip) {
     return m;
 }
 
+// Runs a test in one interface language and restores the one before.
+class InLanguage {
+public:
+    explicit InLanguage(std::string_view lang) : saved_(kelvora::settings::current_lang()) {
+        kelvora::settings::set_lang(lang);
+    }
+    ~InLanguage() { kelvora::settings::set_lang(saved_); }
+
+private:
+    std::string saved_;
+};
+
 }  // namespace
 
 TEST(KmlDocument, TextByteForByte) {
+    const InLanguage english("en");
     struct Case {
         std::vector<KmlPoint> points;
         std::string body;
@@ -93,11 +106,10 @@ TEST(KmlDocument, EscapeOrderAndUntouchedCharacters) {
     EXPECT_EQ(esc("O'Neil\n\t\x01 ü"), "O'Neil\n\t\x01 ü");
 }
 
-TEST(KmlDocument, DescriptionComesFromTheTextProvider) {
-    set_kml_desc_elevation_provider([](double h) { return "Hauteur <" + std::to_string(static_cast<int>(h)) + ">"; });
-    const std::string kml = build_kml_string({{1.0, 2.0, 3.0, "P"}});
-    set_kml_desc_elevation_provider({});
-    EXPECT_NE(kml.find("<description>Hauteur &lt;3&gt;</description>"), std::string::npos);
+TEST(KmlDocument, DescriptionInTheInterfaceLanguage) {
+    const InLanguage french("fr");
+    const std::string kml = build_kml_string({{1.0, 2.0, 35.0, "P"}});
+    EXPECT_NE(kml.find("<description>Hauteur ellipsoïdale (GRS80) : 35.000 m</description>"), std::string::npos) << kml;
 }
 
 TEST(KmlDocument, KmlAndKmzFilesHoldTheSameText) {

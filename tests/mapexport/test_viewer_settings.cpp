@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "mapexport/viewer_settings.hpp"
+#include "settings/storage.hpp"
 #include "test_support.hpp"
 
 using namespace kelvora::mapexport;
@@ -119,4 +120,19 @@ TEST_F(ViewerSettings, LoadingTolerance) {
     }
     // A trimmed template is returned trimmed but stays as stored until saved again.
     EXPECT_NE(text().find("\" https://x/{lat} \""), std::string::npos);
+}
+
+TEST_F(ViewerSettings, FileOfTheUsersConfigFolder) {
+    // An older file at the root of the product folder is copied into Config on first use, then only the
+    // Config copy changes.
+    const fs::path product = kelvora::settings::_config_dir();
+    ASSERT_EQ(product.string().rfind(home_.path().string(), 0), 0u) << product;
+    write_file(product / "kml_viewer.json", "{\"custom_url\": \"https://old/{lat}\"}");
+    EXPECT_EQ(kml_viewer_config_path(), product / "Config" / "kml_viewer.json");
+    EXPECT_EQ(load_kml_custom_url(), "https://old/{lat}");
+    save_kml_viewer_config("system", "");
+    EXPECT_EQ(read_file(kml_viewer_config_path()),
+              "{\n  \"custom_url\": \"https://old/{lat}\",\n  \"mode\": \"system\",\n  \"path\": \"\"\n}");
+    EXPECT_EQ(load_kml_viewer_config(), (ViewerChoice{"system", ""}));
+    EXPECT_EQ(read_file(product / "kml_viewer.json"), "{\"custom_url\": \"https://old/{lat}\"}");
 }
