@@ -110,6 +110,19 @@ public:
         ::waitpid(pid_, nullptr, 0);
     }
     bool running() const { return pid_ > 0 && ::waitpid(pid_, nullptr, WNOHANG) == 0; }
+    // True once the process holds a flock (the single-instance guard), as the kernel lists it.
+    bool wait_for_flock(int limit_ms = 10000) const {
+        const std::string pid = " " + std::to_string(pid_) + " ";
+        for (int waited = 0; waited < limit_ms && running(); waited += 50) {
+            std::string locks = kelvora::testing::read_file("/proc/locks");
+            for (std::size_t at = 0; (at = locks.find("FLOCK", at)) != std::string::npos; ++at) {
+                std::size_t end = locks.find('\n', at);
+                if (locks.substr(at, end - at).find(pid) != std::string::npos) return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
 private:
     pid_t pid_ = -1;
 };
@@ -204,7 +217,8 @@ TEST(StartupProcess, ASecondWindowedInstanceSaysSoAndEndsWithStatusZero) {
     REQUIRE_DISPLAY();
     Sandbox box;
     Background first("kelvora", box.env());
-    ASSERT_TRUE(wait_for_window("Kelvora  v1.10")) << "the first instance shows its empty window";
+    ASSERT_TRUE(first.wait_for_flock()) << "the first instance takes the guard";
+    ASSERT_TRUE(wait_for_window("Kelvora  v1.10")) << "and shows its empty window";
     auto second = std::async(std::launch::async, [&] { return box.run("kelvora", {}); });
     EXPECT_TRUE(answer_box("Already running"));
     ProcessResult r = second.get();
