@@ -70,23 +70,28 @@ std::vector<std::string_view> split_unicode_ws(std::string_view s) {
     return out;
 }
 
-std::vector<std::string_view> split_unicode_lines(std::string_view s) {
-    std::vector<std::string_view> out;
-    std::size_t start = 0;
-    std::size_t i = 0;
-    while (i < s.size()) {
+std::optional<std::string_view> next_unicode_line(std::string_view s, std::size_t& pos) {
+    if (pos >= s.size()) return std::nullopt;
+    const std::size_t start = pos;
+    while (pos < s.size()) {
         std::size_t len;
-        const char32_t c = decode_at(s, i, len);
+        const char32_t c = decode_at(s, pos, len);
         if (!is_unicode_line_break(c)) {
-            i += len;
+            pos += len;
             continue;
         }
-        out.push_back(s.substr(start, i - start));
-        i += len;
-        if (c == '\r' && i < s.size() && s[i] == '\n') ++i;
-        start = i;
+        const std::string_view line = s.substr(start, pos - start);
+        pos += len;
+        if (c == '\r' && pos < s.size() && s[pos] == '\n') ++pos;
+        return line;
     }
-    if (start < s.size()) out.push_back(s.substr(start));
+    return s.substr(start);
+}
+
+std::vector<std::string_view> split_unicode_lines(std::string_view s) {
+    std::vector<std::string_view> out;
+    std::size_t pos = 0;
+    while (const auto line = next_unicode_line(s, pos)) out.push_back(*line);
     return out;
 }
 

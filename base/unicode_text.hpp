@@ -3,6 +3,7 @@
 // spaces, U+1680, U+2000-U+200A, U+2028, U+2029, U+205F and U+3000); positions are byte offsets into
 // the UTF-8 text, always on code point boundaries.
 #pragma once
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -24,5 +25,9 @@ std::vector<std::string_view> split_unicode_ws(std::string_view s);
 // Lines of a text without their breaks. A break is \n, \r, \r\n (one break), \v, \f, U+001C, U+001D,
 // U+001E, U+0085, U+2028 or U+2029; a break at the very end adds no empty line; an empty text has no line.
 std::vector<std::string_view> split_unicode_lines(std::string_view s);
+
+// The same lines one at a time, for readers that need only the first few of a long text: the line that
+// starts at byte `pos`, with `pos` moved past its break; nothing once `pos` is at the end.
+std::optional<std::string_view> next_unicode_line(std::string_view s, std::size_t& pos);
 
 }  // namespace kelvora

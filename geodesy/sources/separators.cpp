@@ -19,11 +19,14 @@ std::size_t pieces(std::string_view line, char sep) {
 
 std::string detect_separator(std::string_view text) {
     static constexpr std::array<char, 5> priority{';', '\t', '|', ',', ' '};
-    std::vector<std::string_view> lines = split_unicode_lines(text);
-    if (lines.size() > 30) lines.resize(30);
+    // Only the first 30 lines (blank ones included) are looked at, however long the table is.
     std::vector<std::string_view> sample;
-    for (std::string_view l : lines)
-        if (!trim_unicode(l).empty()) sample.push_back(l);
+    std::size_t pos = 0;
+    for (int n = 0; n < 30; ++n) {
+        const auto l = next_unicode_line(text, pos);
+        if (!l) break;
+        if (!trim_unicode(*l).empty()) sample.push_back(*l);
+    }
     if (sample.empty()) return ",";
 
     using Score = std::tuple<int, std::size_t, std::size_t>;  // (three pieces or more, lines at max, max)

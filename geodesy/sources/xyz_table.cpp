@@ -33,10 +33,11 @@ XyzTable parse_xyz_text(std::string_view text, std::string_view sep, long long f
     XyzTable r;
     r.separator = std::string(sep);
     r.fixed_width = fixed_width;
-    for (std::string_view line : split_unicode_lines(text)) {
-        if (trim_unicode(line).empty()) continue;
-        r.all_rows_raw.push_back(split_line(line, sep, fixed_width));
-        if (r.all_rows_raw.size() == 50) break;
+    std::size_t pos = 0;
+    while (r.all_rows_raw.size() < 50) {
+        const auto line = next_unicode_line(text, pos);
+        if (!line) break;
+        if (!trim_unicode(*line).empty()) r.all_rows_raw.push_back(split_line(*line, sep, fixed_width));
     }
     if (r.all_rows_raw.empty()) throw std::invalid_argument("xyz_err_no_data");
     for (std::size_t i = 0; i < r.all_rows_raw.size(); ++i) {
