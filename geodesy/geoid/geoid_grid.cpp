@@ -326,9 +326,10 @@ Undulation IGNGeoidGrid::undulation(double lat, double lon) const {
     const std::string fmt = _format.value_or("");
     const bool real_codes = (fmt.starts_with("mnt") || fmt.starts_with("tac")) && !fmt.ends_with("-noflag");
     if (real_codes) {
-        std::sort(codes.begin(), codes.end());
+        std::vector<std::string_view> sorted(codes.begin(), codes.end());
+        std::sort(sorted.begin(), sorted.end());
         std::string joined;
-        for (const auto c : codes) {
+        for (const auto c : sorted) {
             if (!joined.empty()) joined += '/';
             joined += c;
         }
