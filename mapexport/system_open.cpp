@@ -60,10 +60,18 @@ int spawn_detached(const std::vector<std::string>& argv, ChildOutput output) {
     }
     // Whatever descriptors the program holds (files, sockets, the Tcl notifier's pipe), the child gets
     // only the standard three, even those that were opened without close-on-exec.
+    posix_spawnattr_t attrs;
+    posix_spawnattr_init(&attrs);
+#if defined(__APPLE__)
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) posix_spawn_file_actions_addinherit_np(&actions, fd);
+    posix_spawnattr_setflags(&attrs, POSIX_SPAWN_CLOEXEC_DEFAULT);
+#else
     posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+#endif
 
     pid_t pid = -1;
-    const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+    const int rc = posix_spawnp(&pid, args[0], &actions, &attrs, args.data(), environ);
+    posix_spawnattr_destroy(&attrs);
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) throw std::runtime_error("cannot start " + argv[0] + ": " + std::strerror(rc));
 
