@@ -116,6 +116,9 @@ TEST(PppReport, MissingAndMisplacedLines) {
         {"x\nEPOCH 2021.0\nREF R\n" + ocean + "MEAN XYZ R 1 2 3\n", {"R  (époque 2021.000)", "ITRF + marées + surch. océan.  (époque )"}, ""},
         {ocean + tides + "REF R\n", {"ITRF + marées + surch. océan.  (époque )", "ITRF + marées, sans surch. océan.  (époque )"}, ""},
         {"station name : low\nSTATION NAME : A\nSTATION NAME : B\n", {}, "A"},
+        // A byte order mark stays in the text, so a first line after it does not start a line.
+        {"\xEF\xBB\xBFREF R\r\nMEAN XYZ R 1 2 3\r\n", {}, ""},
+        {"STATION NAME : B\xE9s\xC3\xA9\rREF R\rMEAN XYZ R 1 2 3\r", {"R  (époque )"}, "B\xEF\xBF\xBDs\xC3\xA9"},
     };
     for (const Case& c : cases) {
         const ReportResult r = parse_text(parse_ppp_report, c.text);
