@@ -126,34 +126,38 @@ void IGNGeoidGrid::_load_dat(const std::string& path) {
     };
 
     if (static_cast<std::uint64_t>(n_expected) <= _streaming_threshold) {
-        // Memory fill. The text is read as Latin-1 with CR, LF and CR LF as line ends; lines of three or
-        // more tokens are numbered from 0 in file order.
-        const std::string text = GridFile(path).read_rest();
+        // Memory fill. The text is read as Latin-1 with CR, LF and CR LF as line ends (a CR LF pair leaves
+        // an empty piece, which holds no token); lines of three or more tokens are numbered from 0.
+        const GridFile fh(path);
+        LineReader lines(fh);
+        std::string_view lf_line;
+        std::uint64_t off = 0;
         _grid.set_lattice(_nrows, _ncols);
         std::int64_t idx = 0;
-        std::size_t pos = 0;
-        while (pos < text.size()) {
-            std::size_t end = text.find_first_of("\r\n", pos);
-            if (end == std::string::npos) end = text.size();
-            const auto tok = latin1_tokens(std::string_view(text).substr(pos, end - pos));
-            pos = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
-            if (tok.size() < 3) continue;
-            if (idx >= n_expected) {
-                _load_error = "Erreur de remplissage de la grille";
-                return;
+        while (lines.next(lf_line, off)) {
+            for (std::size_t pos = 0; pos <= lf_line.size();) {
+                std::size_t end = lf_line.find('\r', pos);
+                if (end == std::string_view::npos) end = lf_line.size();
+                const auto tok = latin1_tokens(lf_line.substr(pos, end - pos));
+                pos = end + 1;
+                if (tok.size() < 3) continue;
+                if (idx >= n_expected) {
+                    _load_error = "Erreur de remplissage de la grille";
+                    return;
+                }
+                const auto [ri, ci] = _idx_to_ri_ci(idx);
+                const auto c = coords_of(tok, lat_col);
+                if (!c || !matches(*c, ri, ci)) {
+                    _load_error = "Erreur de remplissage de la grille : la ligne de données n° " + plain(idx + 1) +
+                                  " (" + join_tokens({tok[0], tok[1]}, 0) + ") ne correspond pas au nœud attendu (lat " +
+                                  format_fixed(_lat_min + static_cast<double>(ri) * _dlat, 6) + ", lon " +
+                                  format_fixed(_lon_min + static_cast<double>(ci) * _dlon, 6) +
+                                  ") — vérifier les paramètres de lecture (1ère colonne, ordres de tri)";
+                    return;
+                }
+                _grid.put(ri, ci, number_or_throw(tok[2]), "0");
+                ++idx;
             }
-            const auto [ri, ci] = _idx_to_ri_ci(idx);
-            const auto c = coords_of(tok, lat_col);
-            if (!c || !matches(*c, ri, ci)) {
-                _load_error = "Erreur de remplissage de la grille : la ligne de données n° " + plain(idx + 1) + " (" +
-                              join_tokens({tok[0], tok[1]}, 0) + ") ne correspond pas au nœud attendu (lat " +
-                              format_fixed(_lat_min + static_cast<double>(ri) * _dlat, 6) + ", lon " +
-                              format_fixed(_lon_min + static_cast<double>(ci) * _dlon, 6) +
-                              ") — vérifier les paramètres de lecture (1ère colonne, ordres de tri)";
-                return;
-            }
-            _grid.put(ri, ci, number_or_throw(tok[2]), "0");
-            ++idx;
         }
         if (static_cast<long long>(_grid.size()) != n_expected) {
             _load_error = "Erreur de remplissage de la grille";
