@@ -84,6 +84,13 @@ TEST(PointListPositions, TableCasesAndInverseForEveryParameterSet) {
     EXPECT_EQ(at({"lat", false, true}, 0), P(2, 0));
     EXPECT_EQ(at({"lat", false, true}, 5), P(1, 1));
     EXPECT_EQ(at({"lon", true, true}, 5), P(2, 1));
+    // Any first column other than exactly "lat" or "lon" reads as "lat".
+    write_file(dir / "g.dat", join(dat_lines({"lat", true, true}, 3, 4)));
+    for (const char* first_col : {"LAT", "", "Lon"}) {
+        const auto g = load(dir / "g.dat", opts({first_col, true, true}));
+        ASSERT_TRUE(g.available()) << first_col << ": " << g.load_error();
+        EXPECT_EQ(g._idx_to_ri_ci(11), P(2, 3)) << first_col;
+    }
 }
 
 // Every parameter set, in memory and streamed, reads the same grid.
