@@ -33,8 +33,8 @@ fs::path executable_dir(const char* argv0) {
     return self.parent_path();
 }
 
-// The Tcl and Tk script libraries shipped beside the executable win over the system's; without them
-// there, the system's Tcl finds its own.
+}  // namespace
+
 void point_toolkit_at_bundled_libraries(const fs::path& exe_dir) {
     std::error_code ec;
     const std::pair<const char*, const char*> libs[] = {{"TCL_LIBRARY", "tcl"}, {"TK_LIBRARY", "tk"}};
@@ -43,8 +43,6 @@ void point_toolkit_at_bundled_libraries(const fs::path& exe_dir) {
         if (fs::is_directory(p, ec)) ::setenv(var, p.c_str(), 1);
     }
 }
-
-}  // namespace
 
 StartState init_global_state(int argc, char** argv) {
     const char* argv0 = argc > 0 ? argv[0] : nullptr;

@@ -2,6 +2,7 @@
 // fixed order, then the entry operation that looks at the first argument and settles the mode and the
 // exit status (1 old slash syntax, 2 wrong executable, run_cli's status, 0 for the windowed mode).
 #pragma once
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,11 @@ struct StartState {
     std::string exe_stem;
     bool is_cli_build = false;
 };
+
+// Points TCL_LIBRARY and TK_LIBRARY at the "tcl" and "tk" folders in `exe_dir`, each only when that
+// folder exists there, so that script libraries shipped beside the executable win over the system's;
+// without them the system's Tcl finds its own.
+void point_toolkit_at_bundled_libraries(const std::filesystem::path& exe_dir);
 
 // Brings up the facilities (SIGPIPE ignored, TCL_LIBRARY/TK_LIBRARY pointed at the "tcl" and "tk"
 // folders beside the executable when they exist there, Tcl told where the program lives), then the

@@ -1,5 +1,10 @@
 // Program identity: the executable kind follows only the file name the program was started under.
 #include "app/program_identity.hpp"
+#include "app/startup.hpp"
+#include "test_support.hpp"
+
+#include <cstdlib>
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -40,4 +45,22 @@ TEST(ProgramIdentity, NamesAndPlatform) {
     if constexpr (IS_LINUX) {
         EXPECT_EQ(gui_exe_display_name(), "kelvora");
     }
+}
+
+TEST(ProgramIdentity, BundledToolkitLibrariesAreNamedOnlyWhenPresent) {
+    kelvora::testing::TempDir t;
+    ::setenv("TCL_LIBRARY", "/system/tcl", 1);
+    ::unsetenv("TK_LIBRARY");
+    point_toolkit_at_bundled_libraries(t.path());   // neither folder there: nothing changes
+    EXPECT_STREQ(std::getenv("TCL_LIBRARY"), "/system/tcl");
+    EXPECT_EQ(std::getenv("TK_LIBRARY"), nullptr);
+    std::filesystem::create_directory(t / "tk");
+    point_toolkit_at_bundled_libraries(t.path());
+    EXPECT_STREQ(std::getenv("TCL_LIBRARY"), "/system/tcl");
+    EXPECT_EQ(std::string(std::getenv("TK_LIBRARY")), (t / "tk").string());
+    std::filesystem::create_directory(t / "tcl");
+    point_toolkit_at_bundled_libraries(t.path());
+    EXPECT_EQ(std::string(std::getenv("TCL_LIBRARY")), (t / "tcl").string());
+    ::unsetenv("TCL_LIBRARY");
+    ::unsetenv("TK_LIBRARY");
 }
