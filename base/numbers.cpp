@@ -84,13 +84,15 @@ std::optional<double> parse_float(std::string_view s, NonFinite nf) noexcept {
     if (p != body.data() + n) return std::nullopt;
     if (ec == std::errc::result_out_of_range) {
         // Tell overflow from underflow by the decimal magnitude of the first significant digit.
-        long long pos = -1, k = 0;  // position of the first non-zero digit relative to the point
-        std::size_t j = 0;
+        // pos: decimal exponent of the first significant digit plus one (1 for "1.5", -2 for "0.001").
+        long long pos = 0, k = 0;
+        bool significant = false;
         long long int_len = static_cast<long long>(int_digits);
-        for (; j < n && body[j] != 'e' && body[j] != 'E'; ++j) {
+        for (std::size_t j = 0; j < n && body[j] != 'e' && body[j] != 'E'; ++j) {
             if (body[j] == '.') continue;
             if (body[j] != '0') {
-                pos = int_len - k;  // digits before the point counted from this digit
+                pos = int_len - k;
+                significant = true;
                 break;
             }
             ++k;
@@ -108,7 +110,7 @@ std::optional<double> parse_float(std::string_view s, NonFinite nf) noexcept {
             }
             exp = eneg ? -acc : acc;
         }
-        bool overflow = pos >= 0 && pos + exp > 0;
+        bool overflow = significant && pos + exp > 0;
         if (!overflow) {
             v = neg ? -0.0 : 0.0;
             return v;

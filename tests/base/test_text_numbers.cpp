@@ -76,6 +76,9 @@ TEST(Numbers, FloatFieldsAreStrict) {
 TEST(Numbers, NonFiniteOnlyWhenAccepted) {
     EXPECT_EQ(parse_float("1e400", NonFinite::accept), std::numeric_limits<double>::infinity());
     EXPECT_EQ(parse_float("-1e400", NonFinite::accept), -std::numeric_limits<double>::infinity());
+    EXPECT_EQ(parse_float("0.001e400", NonFinite::accept), std::numeric_limits<double>::infinity());
+    EXPECT_EQ(parse_float("1000e-330", NonFinite::accept), 0.0);
+    EXPECT_EQ(parse_float("0.0e999", NonFinite::accept), 0.0);
     EXPECT_EQ(parse_float(" -Infinity ", NonFinite::accept), -std::numeric_limits<double>::infinity());
     EXPECT_TRUE(std::isnan(*parse_float("NaN", NonFinite::accept)));
     EXPECT_FALSE(parse_float("infx", NonFinite::accept));
