@@ -2,10 +2,12 @@
 
 #include "base/platform.hpp"
 
+#if !defined(_WIN32)
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstdlib>
@@ -17,10 +19,11 @@ namespace fs = std::filesystem;
 
 namespace {
 // The descriptor or handle of the guard, held until the process ends; never closed by the program.
-int lock_handle_fd = -1;
+[[maybe_unused]] int lock_handle_fd = -1;
 [[maybe_unused]] void* mutex_handle = nullptr;
 }  // namespace
 
+#if !defined(_WIN32)
 std::optional<fs::path> lock_dir_for(const char* xdg_runtime_dir, const char* tmpdir, unsigned uid) {
     std::error_code ec;
     if (xdg_runtime_dir && *xdg_runtime_dir && fs::is_directory(xdg_runtime_dir, ec)) {
@@ -56,6 +59,13 @@ LockAttempt lock_file(const fs::path& path) {
     }
     return {LockOutcome::held, fd};
 }
+
+#else
+// Windows guards with the named mutex; these file-lock helpers only exist elsewhere.
+std::optional<fs::path> lock_dir_for(const char*, const char*, unsigned) { return std::nullopt; }
+std::optional<fs::path> _lock_dir() { return std::nullopt; }
+LockAttempt lock_file(const fs::path&) { return {}; }
+#endif
 
 bool mutex_allows_start(const MutexAttempt& a) { return !a.has_handle || !a.already_existed; }
 
