@@ -75,11 +75,18 @@ bool wait_for_window(const std::string& title, int limit_ms = 10000) {
     return false;
 }
 
-// Presses Return in the message box titled `title` (its default button) once it shows.
-bool answer_box(const std::string& title) {
-    if (!wait_for_window(title)) return false;
-    for (const auto& id : windows_named(title)) run_process({"xdotool", "key", "--window", id, "Return"});
-    return true;
+// Presses Return in the message box titled `title` (its default button) until the program ends;
+// true when the box was seen. Pressing again covers a box that was not ready for the first key.
+bool answer_box(const std::string& title, std::future<ProcessResult>& program, int limit_ms = 15000) {
+    bool seen = false;
+    for (int waited = 0; waited < limit_ms; waited += 200) {
+        for (const auto& id : windows_named(title)) {
+            seen = true;
+            run_process({"xdotool", "key", "--window", id, "Return"});
+        }
+        if (program.wait_for(std::chrono::milliseconds(200)) == std::future_status::ready) return seen;
+    }
+    return seen;
 }
 
 // A windowed instance left running in the background until the test ends.
@@ -204,7 +211,7 @@ TEST(StartupProcess, WindowedExecutableGivenASwitchShowsWrongExecutable) {
     REQUIRE_DISPLAY();
     Sandbox box;
     auto running = std::async(std::launch::async, [&] { return box.run("kelvora", {"--help"}); });
-    EXPECT_TRUE(answer_box("Wrong executable"));
+    EXPECT_TRUE(answer_box("Wrong executable", running));
     ProcessResult r = running.get();
     EXPECT_EQ(r.exit_code, 2);
     EXPECT_EQ(r.err,
@@ -220,7 +227,7 @@ TEST(StartupProcess, ASecondWindowedInstanceSaysSoAndEndsWithStatusZero) {
     ASSERT_TRUE(first.wait_for_flock()) << "the first instance takes the guard";
     ASSERT_TRUE(wait_for_window("Kelvora  v1.10")) << "and shows its empty window";
     auto second = std::async(std::launch::async, [&] { return box.run("kelvora", {}); });
-    EXPECT_TRUE(answer_box("Already running"));
+    EXPECT_TRUE(answer_box("Already running", second));
     ProcessResult r = second.get();
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_EQ(r.out, "");
