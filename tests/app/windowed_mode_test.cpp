@@ -4,6 +4,7 @@
 
 #include "settings/i18n.hpp"
 #include "test_support.hpp"
+#include "ui/ui_test_support.hpp"
 #include "ui/tk/owner.hpp"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 using namespace kelvora::app;
 namespace tk = kelvora::ui::tk;
 using Clock = std::chrono::steady_clock;
+using kelvora::testing::pump_for;
 
 namespace {
 
@@ -26,28 +28,6 @@ struct RecordingWindow : StartWindow {
     void set_input(const std::string& p) override { events.emplace_back("input " + p, ms()); }
     void load_file(const std::string& p) override { events.emplace_back("load " + p, ms()); }
 };
-
-bool display_available() {
-    try {
-        tk::Interp probe;
-        return true;
-    } catch (const tk::TclError&) {
-        return false;
-    }
-}
-
-#define REQUIRE_DISPLAY()                                                                               \
-    if (!display_available())                                                                           \
-    GTEST_SKIP() << "no X display can be opened (DISPLAY=" << (std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "") \
-                 << "); window tests need one (scripts/test starts Xvfb)"
-
-// Pumps the loop for `ms` milliseconds.
-void pump(tk::Interp& in, int ms) {
-    bool done = false;
-    tk::Owner o(in);
-    o.after(ms, [&] { done = true; });
-    in.run_until([&] { return done; });
-}
 
 }  // namespace
 
@@ -71,7 +51,8 @@ TEST(WindowedMode, AnotherInstanceGivesOnlyItsMessageAndStatusZero) {
 }
 
 TEST(WindowedMode, StartFileIsShownAtOnceAndLoadedLaterOrReportedMissing) {
-    REQUIRE_DISPLAY();
+    KELVORA_REQUIRE_DISPLAY(display);
+    display.reset();   // only the test's own interpreters are used below
     kelvora::settings::set_lang("en");
     kelvora::testing::TempDir t;
     const std::string existing = (t / "a [b] $c.rnx").string();
@@ -96,11 +77,11 @@ TEST(WindowedMode, StartFileIsShownAtOnceAndLoadedLaterOrReportedMissing) {
         RecordingWindow window;
         auto scheduled = Clock::now();
         schedule_start_file(in, services, window, c.file);
-        pump(in, 60);
+        pump_for(in, 60);
         if (!c.events.empty()) {
             ASSERT_EQ(window.events.size(), 1u) << "the path is in the field before the load";
         }
-        pump(in, 300);
+        pump_for(in, 300);
         std::vector<std::string> what;
         for (const auto& [w, at] : window.events) what.push_back(w);
         EXPECT_EQ(what, c.events);
@@ -119,7 +100,8 @@ TEST(WindowedMode, StartFileIsShownAtOnceAndLoadedLaterOrReportedMissing) {
 }
 
 TEST(WindowedMode, EmptyWindowIsTitledMaximisedAndTheLoopEndsWithStatusZero) {
-    REQUIRE_DISPLAY();
+    KELVORA_REQUIRE_DISPLAY(display);
+    display.reset();   // only the test's own interpreters are used below
     kelvora::settings::set_lang("en");
     std::string title, zoomed;
     bool main_window_made = false;
