@@ -6,6 +6,8 @@
 
 #include "base/text.hpp"
 #include "engine/header_editor.hpp"
+#include "engine/rinex_file.hpp"
+#include "test_support.hpp"
 
 namespace kelvora::engine {
 namespace {
@@ -285,6 +287,20 @@ TEST(HeaderEditor, UntouchedLinesKeepTheirOwnText) {
     const std::string odd = "odd line without label\n";
     const std::string last_no_end = hl("", "END OF HEADER").substr(0, 73);
     EXPECT_EQ(edit({VERSION3, odd, PGM, NAME, last_no_end}, {}), (std::vector<std::string>{VERSION3, odd, PGM, STAMP, NAME, last_no_end}));
+}
+
+TEST(HeaderEditor, RealHeadersWithoutChangesGainOnlyTheStamp) {
+    testing::TempDir tmp;
+    for (const auto& path : testing::shared_rinex_files(tmp.path())) {
+        SCOPED_TRACE(path.filename().string());
+        const RinexFile f = load_rinex_file(path);
+        std::vector<std::string> expected = f.header_lines.to_strings();
+        expected.insert(expected.begin() + 3, STAMP);
+        const Lines once = edit_header(f.header_lines, {}, f.version, [] { return NOW; });
+        EXPECT_EQ(once.to_strings(), expected);
+        // Edited again, the stamp is replaced where it stands.
+        EXPECT_EQ(edit_header(once, {}, f.version, [] { return NOW; }).to_strings(), expected);
+    }
 }
 
 }  // namespace
