@@ -101,6 +101,8 @@ public:
     void push_back(std::string_view line) { items_.push_back(line); }
     // Appends a range of such views.
     void append(std::span<const std::string_view> lines) { items_.insert(items_.end(), lines.begin(), lines.end()); }
+    // Replaces line i by a view into storage this list keeps alive.
+    void set(std::size_t i, std::string_view line) noexcept { items_[i] = line; }
     // Copies `text` into this list's arena and appends it; returns the stored view.
     std::string_view push_new(std::string_view text);
     // This list's own arena (made on first use), for lines built piece by piece with allocate().

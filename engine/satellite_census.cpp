@@ -1,0 +1,52 @@
+#include "engine/satellite_census.hpp"
+
+#include <algorithm>
+#include <unordered_map>
+#include <vector>
+
+#include "base/text.hpp"
+#include "engine/epoch_walker.hpp"
+#include "engine/satellite_ids.hpp"
+
+namespace kelvora::engine {
+
+namespace {
+
+SatCounts to_census(const std::unordered_map<std::uint32_t, std::int64_t>& counts) {
+    SatCounts out;
+    for (const auto& [key, n] : counts) {
+        char c[3] = {char(key >> 24), char(key >> 16), char(key >> 8)};
+        std::size_t len = key & 0xff;
+        out[c[0]][std::string(c, len)] += n;
+    }
+    return out;
+}
+
+}  // namespace
+
+SatCounts collect_satellites_by_constellation(std::span<const std::string_view> data_lines, double version) {
+    std::unordered_map<std::uint32_t, std::int64_t> counts;
+    EpochWalker walk(data_lines, {version, EpochGrouping::by_layout, 0});
+    EpochBlock b;
+    std::vector<std::uint32_t> seen;
+    while (walk.next(b)) {
+        if (b.kind != EpochBlock::Kind::observation) continue;
+        if (version >= 3.0) {
+            seen.clear();
+            for (std::size_t j = b.first + 1; j < b.end; ++j) {
+                auto id = v3_record_id(data_lines[j]);
+                if (!id || !is_ascii_alpha(id->system())) continue;
+                if (std::find(seen.begin(), seen.end(), id->key()) == seen.end()) seen.push_back(id->key());
+            }
+            for (std::uint32_t k : seen) ++counts[k];
+        } else {
+            for_each_v2_field(data_lines, b, [&](std::string_view raw) {
+                if (raw.size() < 3) return;  // the field lies beyond the end of its line
+                if (auto id = v2_field_id(raw)) ++counts[id->key()];
+            });
+        }
+    }
+    return to_census(counts);
+}
+
+}  // namespace kelvora::engine
