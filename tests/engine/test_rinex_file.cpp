@@ -215,26 +215,29 @@ TEST(RealFiles, LoadCountAndRoundTrip) {
     };
     TempDir dir;
     auto files = kelvora::testing::shared_rinex_files(dir.path());
-    ASSERT_EQ(files.size(), want.size());
+    std::size_t known = 0;
     for (const auto& path : files) {
         SCOPED_TRACE(path.filename().string());
-        auto it = want.find(path.filename().string());
-        ASSERT_NE(it, want.end());
-        const Want& w = it->second;
         RinexFile f = load_rinex_file(path);
+        EXPECT_TRUE(f.header_lines.back().find("END OF HEADER") != std::string_view::npos);
+        auto out = dir / ("copy-" + path.filename().string());
+        write_rinex_file(out, f);
+        EXPECT_TRUE(read_file(out) == read_file(path)) << "round trip differs";
+
+        auto it = want.find(path.filename().string());
+        if (it == want.end()) continue;  // a file added later: loads and round-trips, nothing more known
+        ++known;
+        const Want& w = it->second;
         EXPECT_DOUBLE_EQ(f.version, w.version);
         EXPECT_EQ(f.src_newline, w.newline);
         EXPECT_EQ(_detect_file_newline(path), w.newline);
-        EXPECT_TRUE(f.header_lines.back().find("END OF HEADER") != std::string_view::npos);
         EXPECT_EQ(count_epochs(f.data_lines, f.version), w.epochs);
         TimeBounds b = compute_time_bounds(f.data_lines, f.version);
         ASSERT_TRUE(b.first && b.last);
         EXPECT_EQ(b.first->to_string(), w.first);
         EXPECT_EQ(b.last->to_string(), w.last);
-        auto out = dir / ("copy-" + path.filename().string());
-        write_rinex_file(out, f);
-        EXPECT_TRUE(read_file(out) == read_file(path)) << "round trip differs";
     }
+    EXPECT_EQ(known, want.size());  // every file of the table was found
 }
 
 }  // namespace
