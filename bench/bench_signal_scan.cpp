@@ -1,18 +1,15 @@
-// The body signal scan on large files: a generated 500 MB RINEX 3.04 file at 1 s (the target is 500 MB/s
-// on one core), the same in RINEX 2.11, and the largest real file. The files are loaded once; each run
-// scans the shared lines, as the window's worker does. The generated files are shared with the other
-// engine benchmarks in $KELVORA_BENCH_DIR (default: the system's temporary folder/kelvora-bench).
+// The body signal scan on large files: the generated 500 MB files of bench/bench_files.hpp (RINEX 3.04 at
+// 1 s, the target being 500 MB/s on one core; RINEX 2.11; the CRLF copy) and the largest real file. Each
+// file is loaded once; each run scans the shared lines, as the window's worker does. Memory counters: the
+// peak of the process and what the scans added to the loaded file.
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
-#include "bench/rinex_generator.hpp"
-#include "bench_support.hpp"
+#include "bench/bench_files.hpp"
 #include "engine/rinex_file.hpp"
 #include "engine/signal_presence.hpp"
 #include "engine/signal_scan.hpp"
@@ -22,30 +19,9 @@ using namespace kelvora;
 
 namespace {
 
-fs::path bench_file(const std::string& name) {
-    const char* env = std::getenv("KELVORA_BENCH_DIR");
-    fs::path d = env && *env ? fs::path(env) : fs::temp_directory_path() / "kelvora-bench";
-    fs::create_directories(d);
-    return d / name;
-}
-
-// A generated file, made once (a ".done" marker tells a complete one from an interrupted one).
-fs::path generated(const std::string& name, double version) {
-    const fs::path p = bench_file(name);
-    if (!fs::exists(fs::path(p.string() + ".done"))) {
-        std::fprintf(stderr, "generating %s ...\n", p.c_str());
-        bench::RinexGenOptions opt;
-        opt.version = version;
-        opt.target_bytes = 500'000'000;
-        bench::generate_rinex_obs(p, opt);
-        std::ofstream(p.string() + ".done") << "ok\n";
-    }
-    return p;
-}
-
 // The largest real file, unpacked once; empty when the shared data are missing.
 fs::path real_file() {
-    const fs::path out = bench_file("NYA100NOR_S_20241280000_01D_30S_MO.rnx");
+    const fs::path out = bench::bench_dir() / "NYA100NOR_S_20241280000_01D_30S_MO.rnx";
     if (fs::exists(out)) return out;
     gzFile in = gzopen(bench::shared_data("rinex/NYA100NOR_S_20241280000_01D_30S_MO.rnx.gz").c_str(), "rb");
     if (!in) return {};
@@ -64,16 +40,15 @@ void BM_SignalScan(benchmark::State& state, fs::path path) {
     const engine::RinexFile f = engine::load_rinex_file(path);
     const engine::SignalScanPlan plan = engine::signal_scan_plan(f.header_lines);
     engine::BodySignalScan scan;
+    bench::PeakMemory mem;
+    mem.reset();
     for (auto _ : state) {
         scan = engine::scan_body_signals(f.data_lines, plan.version, plan.obs_type_map);
         benchmark::DoNotOptimize(scan);
     }
-    const auto size = static_cast<std::int64_t>(f.content().size());
-    state.SetBytesProcessed(state.iterations() * size);
-    state.counters["file_MB"] = static_cast<double>(size) / 1e6;
+    mem.report(state, f.content().size());
     state.counters["epochs"] = static_cast<double>(scan.signals.total_epochs);
     state.counters["signals"] = static_cast<double>(scan.signals.counts.size());
-    state.counters["peak_MB"] = static_cast<double>(bench::peak_rss_bytes()) / 1e6;
 }
 
 }  // namespace
@@ -84,8 +59,8 @@ int main(int argc, char** argv) {
         std::string label;
         fs::path path;
     };
-    std::vector<Input> inputs = {{"gen304_1s_500MB", generated("gen304_1s_500MB.rnx", 3.04)},
-                                 {"gen211_1s_500MB", generated("gen211_1s_500MB.24o", 2.11)}};
+    std::vector<Input> inputs;
+    for (const bench::BenchFile& f : bench::large_bench_files()) inputs.push_back({f.label, f.path});
     if (fs::path real = real_file(); !real.empty()) inputs.push_back({"real_NYA100_30s", real});
     for (const Input& in : inputs)
         benchmark::RegisterBenchmark(("SignalScan/" + in.label).c_str(), BM_SignalScan, in.path)
