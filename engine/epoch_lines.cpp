@@ -1,6 +1,9 @@
 #include "engine/epoch_lines.hpp"
 
+#include <fmt/format.h>
+
 #include <cmath>
+#include <cstring>
 
 #include "base/numbers.hpp"
 #include "base/text.hpp"
@@ -77,6 +80,23 @@ std::optional<EpochFlagN> _epoch_flag_n_v2(std::string_view line) noexcept {
 std::optional<EpochFlagN> _epoch_flag_n_v3v4(std::string_view line) noexcept {
     if (line.empty() || line[0] != '>') return std::nullopt;
     return EpochFlagN{read_flag_field(col(line, 30, 32)), read_flag_field(col(line, 33, 35))};
+}
+
+std::string_view rewrite_v3_epoch_count(LineArena& arena, std::string_view line, std::size_t count) {
+    std::string_view text = line;
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.remove_suffix(1);
+    const std::string_view end = line.substr(text.size());
+    const std::string cnt = fmt::format("{:3d}", count);
+    const std::string_view rest = text.size() > 35 ? text.substr(35) : std::string_view{};
+    const std::size_t head = std::min<std::size_t>(text.size(), 32);
+    const std::size_t len = 32 + cnt.size() + rest.size() + end.size();
+    char* p = arena.allocate(len);
+    std::memcpy(p, text.data(), head);
+    std::memset(p + head, ' ', 32 - head);
+    std::memcpy(p + 32, cnt.data(), cnt.size());
+    std::memcpy(p + 32 + cnt.size(), rest.data(), rest.size());
+    std::memcpy(p + 32 + cnt.size() + rest.size(), end.data(), end.size());
+    return {p, len};
 }
 
 EpochReaders epoch_readers_for(double version) noexcept {

@@ -22,6 +22,7 @@
 #include <string_view>
 
 #include "base/datetime.hpp"
+#include "engine/lines.hpp"
 
 namespace kelvora::engine {
 
@@ -49,6 +50,11 @@ struct EpochReaders {
     std::optional<EpochFlagN> (*flag_n)(std::string_view) noexcept;
 };
 EpochReaders epoch_readers_for(double version) noexcept;
+
+// A RINEX 3/4 epoch line with `count` right-aligned in columns 33-35 (more digits take more columns),
+// columns 1-32 and everything from column 36 on (line end included) as they were; a line that stops
+// before column 32 is filled with blanks up to it. Built in `arena`.
+std::string_view rewrite_v3_epoch_count(LineArena& arena, std::string_view line, std::size_t count);
 
 // The time of an epoch from its fields, by the rules above (seconds as read, possibly fractional);
 // nothing when the date or time cannot exist (month 1-12, day of its month, hour 0-23, minute 0-59,

@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <cstring>
 
 #include <vector>
 
@@ -18,28 +17,6 @@ namespace {
 std::string_view without_line_end(std::string_view line) noexcept {
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
     return line;
-}
-
-// The epoch line with columns 33-35 holding `count`, the rest (line end included) as it was; a line that
-// does not reach column 32 is filled with blanks up to it. Built in the arena of `out`.
-std::string_view with_v3_count(Lines& out, std::string_view line, std::size_t count) {
-    std::string_view text = without_line_end(line);
-    std::string_view end = line.substr(text.size());
-    std::string cnt = fmt::format("{:3d}", count);
-    std::string_view rest = text.size() > 35 ? text.substr(35) : std::string_view{};
-    std::size_t head = std::min<std::size_t>(text.size(), 32);
-    std::size_t len = 32 + cnt.size() + rest.size() + end.size();
-    char* p = out.arena().allocate(len);
-    char* o = p;
-    std::memcpy(o, text.data(), head);
-    std::memset(o + head, ' ', 32 - head);
-    o += 32;
-    std::memcpy(o, cnt.data(), cnt.size());
-    o += cnt.size();
-    std::memcpy(o, rest.data(), rest.size());
-    o += rest.size();
-    std::memcpy(o, end.data(), end.size());
-    return {p, len};
 }
 
 // A kept RINEX 2 field as written back: its text up to the line end, filled with blanks to three.
@@ -103,7 +80,7 @@ Lines remove_records(const Lines& data_lines, double version, int record_length,
                 out.push_back(lines[j]);
                 ++n_kept;
             }
-            out.set(epoch_at, with_v3_count(out, lines[b.first], n_kept));
+            out.set(epoch_at, rewrite_v3_epoch_count(out.arena(), lines[b.first], n_kept));
             continue;
         }
         if (!b.list_complete) continue;  // cut off inside its list: no record can follow
