@@ -93,8 +93,7 @@ private:
         std::optional<std::string> rewritten;
         if (!label_rule(i, text, label, rewritten)) return;
         if (label == "END OF HEADER") end_of_header_insertions();
-        if (rewritten) emit(*rewritten);
-        else out_.push_back(line);
+        output(rewritten, i);
     }
 
     // Applies the rule of the line's label. Returns false when the rule has output or dropped the line
