@@ -42,8 +42,8 @@ private:
     }
 };
 
-// Raised by T when a text cannot be filled: a field whose name has no value, a specification that does
-// not fit the value (a fixed-point specification given a text) or a malformed field.
+// Raised by T when a text cannot be filled: a field whose name has no value, a format that does
+// not fit the value (a fixed-point format given a text) or a malformed field.
 class TFormatError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;

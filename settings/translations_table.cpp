@@ -1,7 +1,7 @@
 // The interface texts: one row per key, with its text in French, English, Spanish, European Portuguese
 // and Brazilian Portuguese, in that column order. "\n" in a text is a line break; leading and trailing
 // spaces are part of prefixes, suffixes and indented journal lines. Every text of a key carries the same
-// placeholders with the same format specifications.
+// placeholders with the same format specs.
 #include "settings/app_identity.hpp"
 #include "settings/translation_table.hpp"
 

@@ -182,7 +182,7 @@ struct FormatCase {
     const char* expected;
 };
 
-TEST(TextLookup, FillsNamedFieldsWithTheirSpecifications) {
+TEST(TextLookup, FillsNamedFieldsWithTheirFormats) {
     const std::vector<FormatCase> cases = {
         {"en", "epochs_kept", {{"n", 2875}, {"o", 2880}, {"d", 5}}, "Epochs: 2875 kept / 2880 (−5)"},
         {"en", "lbl_n_hae_const", {{"n", 48.2}, {"hae", 312.45}},
@@ -223,7 +223,7 @@ TEST(TextLookup, MissingKeysUnknownLanguagesAndTextsWithoutValues) {
     EXPECT_EQ(format_named("{{x}} {x}", {{"x", 1}}), "{x} 1");
 }
 
-TEST(TextLookup, AFieldWithoutValueOrAMismatchedSpecificationIsAnError) {
+TEST(TextLookup, AFieldWithoutValueOrAMismatchedFormatIsAnError) {
     EXPECT_THROW(T_lang("en", "epochs_kept", {{"n", 1}, {"o", 2}}), TFormatError);
     EXPECT_THROW(T_lang("en", "file_info", {{"v", "3.04"}, {"n", 1}}), TFormatError);
     EXPECT_THROW(format_named("{x", {{"x", 1}}), TFormatError);
