@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "base/numbers.hpp"
 #include "engine/observation_value.hpp"
 #include "engine/pr_bounds.hpp"
 
@@ -49,6 +50,23 @@ TEST(ObservationValue, ReadsTheTextsOfABody) {
     EXPECT_EQ(*read_observation_value("inf"), INFINITY);
     EXPECT_EQ(read_whole_number_text(" 1_2 "), 12);
     EXPECT_EQ(read_whole_number_text("1.0"), std::nullopt);
+}
+
+TEST(ObservationValue, FastPathGivesTheGeneralReadersDouble) {
+    // Fixed-point texts of every width a body holds, against the general reader.
+    std::uint64_t seed = 12345;
+    for (int k = 0; k < 20000; ++k) {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        const std::uint64_t m = (seed >> 11) % 1000000000000000ULL;
+        const int frac = static_cast<int>((seed >> 5) % 8);
+        std::string t = std::to_string(m);
+        if (frac > 0) {
+            if (t.size() <= static_cast<std::size_t>(frac)) t.insert(0, frac - t.size() + 1, '0');
+            t.insert(t.size() - frac, ".");
+        }
+        if (seed & 1) t = "-" + t;
+        EXPECT_EQ(*read_observation_value(t), *kelvora::parse_float(t)) << t;
+    }
 }
 
 TEST(PrBounds, RangesAndStrictTests) {

@@ -328,6 +328,16 @@ TEST(QualityScanIssues, SatelliteRecordsTextsAndOrder) {
     EXPECT_EQ(fr[4].detail,
               "SNR < 20 dBHz (10.0% des \u00e9poques) \u2014 signal faible \u2014 2 \u00e9poque(s) en anomalie");
 
+    // A satellite with every tally gives seven records, errors first.
+    QcTallies all;
+    all.total_epochs = 10;
+    all.sats = {{"G01", {10, 1, 1, 1, 1, 1, 1, 1}}};
+    auto seven = qc_issues(all, "en");
+    ASSERT_EQ(seven.size(), 7u);
+    EXPECT_EQ(seven[0].code, "FIELD_OVERFLOW");
+    EXPECT_EQ(seven[3].code, "DOPPLER_LARGE");
+    EXPECT_EQ(seven[6].code, "SNR_LOW");
+
     // With no epoch at all no signal-strength record is made.
     QcTallies zero;
     zero.sats = {{"G01", {0, 0, 0, 0, 0, 0, 50, 0}}};
