@@ -7,7 +7,7 @@
 // result can outlive the file it came from and be handed to another thread as it is.
 //
 // A `Lines` is a value: copying it copies the list of views (not the text); nothing ever writes into
-// storage that a view already points at.
+// storage that a view already points at, and no two lists write into one arena.
 #pragma once
 #include <cstddef>
 #include <initializer_list>
@@ -73,6 +73,19 @@ public:
     using const_iterator = LineVector::const_iterator;
 
     Lines() = default;
+    // A copy keeps the storage alive but writes its own new lines into an arena of its own, so copies
+    // handed to different threads never write into one arena.
+    Lines(const Lines& other) : items_(other.items_), owners_(other.owners_) {}
+    Lines& operator=(const Lines& other) {
+        if (this != &other) {
+            items_ = other.items_;
+            owners_ = other.owners_;
+            arena_.reset();
+        }
+        return *this;
+    }
+    Lines(Lines&&) noexcept = default;
+    Lines& operator=(Lines&&) noexcept = default;
 
     // Every line of `texts` copied into this list's own arena (tests, small hand-built lists).
     static Lines from_texts(std::initializer_list<std::string_view> texts);

@@ -179,6 +179,13 @@ TEST(Lines, DerivedListsKeepTheirStorage) {
         kept.push_new("  added\n");
     }
     EXPECT_EQ(kept.to_strings(), (std::vector<std::string>{"> 1\n", "  added\n"}));
+
+    // A copy (as handed to another thread) writes its new lines into an arena of its own.
+    Lines copy = kept;
+    EXPECT_NE(&copy.arena(), &kept.arena());
+    copy.push_new("  more\n");
+    EXPECT_EQ(kept.size(), 2u);
+    EXPECT_EQ(copy.to_strings().back(), "  more\n");
 }
 
 // Every shared real file: version and line ending as written in it, the counts and bounds an independent
