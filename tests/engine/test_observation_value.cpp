@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <cmath>
 #include <optional>
 #include <string>
@@ -59,12 +61,10 @@ TEST(ObservationValue, FastPathGivesTheGeneralReadersDouble) {
         seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
         const std::uint64_t m = (seed >> 11) % 1000000000000000ULL;
         const int frac = static_cast<int>((seed >> 5) % 8);
-        std::string t = std::to_string(m);
-        if (frac > 0) {
-            if (t.size() <= static_cast<std::size_t>(frac)) t.insert(0, frac - t.size() + 1, '0');
-            t.insert(t.size() - frac, ".");
-        }
-        if (seed & 1) t = "-" + t;
+        std::uint64_t scale = 1;
+        for (int f = 0; f < frac; ++f) scale *= 10;
+        const std::string t = frac == 0 ? fmt::format("{}{}", seed & 1 ? "-" : "", m)
+                                        : fmt::format("{}{}.{:0{}}", seed & 1 ? "-" : "", m / scale, m % scale, frac);
         EXPECT_EQ(*read_observation_value(t), *kelvora::parse_float(t)) << t;
     }
 }
