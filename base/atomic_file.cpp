@@ -17,7 +17,10 @@ namespace fs = std::filesystem;
 void write_file_atomic(const fs::path& dest, std::string_view data) {
     fs::path dir = dest.parent_path();
     if (dir.empty()) dir = ".";
-    std::string tmpl = (dir / ("." + dest.filename().string() + ".tmp-XXXXXX")).string();
+    std::string name = dest.filename().string();
+    name.insert(0, 1, '.');
+    name += ".tmp-XXXXXX";
+    std::string tmpl = (dir / name).string();
     int fd = mkostemp(tmpl.data(), O_CLOEXEC);
     if (fd < 0) throw std::runtime_error("cannot create a temporary file beside " + dest.string() + ": " +
                                          std::strerror(errno));

@@ -1,5 +1,7 @@
 #include "ui/tooltip.hpp"
 
+#include <fmt/format.h>
+
 #include "base/numbers.hpp"
 #include "ui/fonts.hpp"
 #include "ui/theme.hpp"
@@ -71,7 +73,7 @@ private:
         in.call({"update", "idletasks"});
         auto [x, y] = tooltip_position(winfo("rootx", widget_), winfo("rooty", widget_), winfo("height", widget_),
                                        winfo("reqwidth", tip_), winfo("reqheight", tip_), bounds);
-        in.call({"wm", "geometry", tip_, "+" + std::to_string(x) + "+" + std::to_string(y)});
+        in.call({"wm", "geometry", tip_, fmt::format("+{}+{}", x, y)});
     }
 
     tk::Owner& owner_;

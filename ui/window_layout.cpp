@@ -1,5 +1,7 @@
 #include "ui/window_layout.hpp"
 
+#include <fmt/format.h>
+
 #include "base/numbers.hpp"
 #include "ui/theme.hpp"
 #include "ui/tk/interp.hpp"
@@ -44,7 +46,7 @@ void _center_on_parent(tk::Interp& interp, const std::string& win, const std::st
                               ww, sw);
     int py = centred_position(int_of(interp, {"winfo", "rooty", parent}), int_of(interp, {"winfo", "height", parent}),
                               wh, sh);
-    interp.call({"wm", "geometry", win, "+" + std::to_string(px) + "+" + std::to_string(py)});
+    interp.call({"wm", "geometry", win, fmt::format("+{}+{}", px, py)});
 }
 
 std::pair<int, int> _clamp_minsize(tk::Interp& interp, const std::string& win, int min_w, int min_h, int margin) {

@@ -95,7 +95,7 @@ TEST(V2Plan, ContinuationLinesAndCarriageReturns) {
     EXPECT_EQ(plan.systems[0].codes, (std::vector<std::string>{"C1C", "L5Q"}));
     EXPECT_EQ(plan.systems[1].codes, (std::vector<std::string>{"L1C", "L2P"}));
     EXPECT_EQ(plan.system('R')->index_of("L5"), -1);  // only GPS fills L5
-    for (auto& l : lines) l.insert(l.size() - 1, "\r");
+    for (auto& l : lines) l.insert(l.end() - 1, '\r');
     auto plan_cr = _build_v2_downgrade_plan(header_of(lines).views(), DEFAULT_PRIORITY);
     EXPECT_EQ(plan_cr.v2_codes, plan.v2_codes);
     EXPECT_EQ(plan_cr.systems[1].codes, plan.systems[1].codes);
