@@ -14,7 +14,7 @@
 
 namespace kelvora::engine {
 
-// General reader of a number text by the rule above; never allocates for texts of up to 64 characters.
+// General reader of a number text by the rule above.
 std::optional<double> read_number_text(std::string_view s) noexcept;
 
 // Whole-number text: optional sign and decimal digits (underscores between digits), white space around.
