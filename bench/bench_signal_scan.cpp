@@ -3,7 +3,6 @@
 // file is loaded once; each run scans the shared lines, as the window's worker does. Memory counters: the
 // peak of the process and what the scans added to the loaded file.
 #include <benchmark/benchmark.h>
-#include <zlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -18,23 +17,6 @@ namespace fs = std::filesystem;
 using namespace kelvora;
 
 namespace {
-
-// The largest real file, unpacked once; empty when the shared data are missing.
-fs::path real_file() {
-    const fs::path out = bench::bench_dir() / "NYA100NOR_S_20241280000_01D_30S_MO.rnx";
-    if (fs::exists(out)) return out;
-    gzFile in = gzopen(bench::shared_data("rinex/NYA100NOR_S_20241280000_01D_30S_MO.rnx.gz").c_str(), "rb");
-    if (!in) return {};
-    const fs::path part = out.string() + ".part";
-    {
-        std::ofstream o(part, std::ios::binary);
-        char buf[1 << 16];
-        for (int n; (n = gzread(in, buf, sizeof buf)) > 0;) o.write(buf, n);
-    }
-    gzclose(in);
-    fs::rename(part, out);
-    return out;
-}
 
 void BM_SignalScan(benchmark::State& state, fs::path path) {
     const engine::RinexFile f = engine::load_rinex_file(path);
@@ -61,7 +43,7 @@ int main(int argc, char** argv) {
     };
     std::vector<Input> inputs;
     for (const bench::BenchFile& f : bench::large_bench_files()) inputs.push_back({f.label, f.path});
-    if (fs::path real = real_file(); !real.empty()) inputs.push_back({"real_NYA100_30s", real});
+    if (fs::path real = bench::unpacked_shared_file("rinex/NYA100NOR_S_20241280000_01D_30S_MO.rnx.gz"); !real.empty()) inputs.push_back({"real_NYA100_30s", real});
     for (const Input& in : inputs)
         benchmark::RegisterBenchmark(("SignalScan/" + in.label).c_str(), BM_SignalScan, in.path)
             ->Unit(benchmark::kMillisecond)
