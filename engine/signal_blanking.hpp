@@ -15,7 +15,8 @@
 // satellite list continuations and event blocks (dated or undated, see engine/rinex2_event_line.hpp: the
 // event line and its declared special records) are copied as they are.
 //
-// Lines that need no change stay views into the source; rewritten lines live in the result's arena.
+// Lines that need no change stay views into the source; rewritten lines live in storage the result owns
+// (engine/bulk_line_storage.hpp).
 #pragma once
 #include <set>
 
