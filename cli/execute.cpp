@@ -1,7 +1,15 @@
 #include "cli/execute.hpp"
 
+#include "base/text.hpp"
 #include "cli/cli_error.hpp"
 #include "cli/cli_out.hpp"
+#include "cli/destination.hpp"
+#include "cli/exports.hpp"
+#include "cli/pipeline.hpp"
+#include "cli/source_checks.hpp"
+#include "cli/write_output.hpp"
+#include "engine/position_check.hpp"
+#include "settings/i18n.hpp"
 
 namespace kelvora::cli {
 
@@ -9,15 +17,61 @@ void cli_warn(const CliCommand& c, std::string_view text) {
     _cli_out("Avertissement [" + c.in_path.value_or("") + "] : " + std::string(text), true);
 }
 
+namespace {
+
+struct PositionFinding {
+    std::string level;    // "error" or "warning"
+    std::string message;  // translated
+};
+
+// The failed checks of the plausibility check of a position, thresholds from the settings.
+std::vector<PositionFinding> position_findings(const Xyz& xyz) {
+    std::vector<PositionFinding> out;
+    for (const auto& e : engine::check_xyz_coherence(xyz[0], xyz[1], xyz[2]))
+        if ((e.level == "error" || e.level == "warning") && !e.key.empty())
+            out.push_back({e.level, settings::T(e.key, e.values)});
+    return out;
+}
+
+}  // namespace
+
 std::vector<std::string> execute_cli_command(CliCommand& c) {
-    // THE PIPELINE GOES HERE, in this order: destination paths and output decisions; reading the source and
-    // checking the conversion target, then printing c.ws_warnings with cli_warn; requested values checked
-    // against the file; position check and the editing pipeline with the removals; conversion and writing
-    // of the RINEX output; position exports. Until it is in place, a command that passed every check is
-    // refused here, so that nothing is reported as done that was not done.
-    (void)c;
-    throw CliError("traitement du fichier indisponible dans cette version : la commande est valide, mais aucun "
-                   "fichier n'a été lu ni écrit");
+    // The target is rounded to two decimals once: that value is tested, converted to and reported.
+    c.rnx_target_version = rounded_target(c.rnx_target_version);
+    OutputDecisions out = decide_outputs(c);
+
+    const CliSource src = read_cli_source(c);
+    check_conversion_target(c, src.file.version);
+    for (const auto& w : c.ws_warnings) cli_warn(c, w);
+
+    const std::optional<engine::Triple> delta = check_against_file(c, src);
+
+    // The position and marker the output carries, and so the exports.
+    std::optional<Xyz> effective_xyz = c.cfg.xyz ? c.cfg.xyz : src.orig.xyz;
+    std::string effective_marker;
+    if (c.cfg.marker_name && !c.cfg.marker_name->empty()) effective_marker = trim(*c.cfg.marker_name);
+    else if (src.orig.marker_name && !src.orig.marker_name->empty()) effective_marker = trim(*src.orig.marker_name);
+
+    // A position typed with --xyz is checked; what the check finds is only announced here.
+    if (c.cfg.xyz)
+        for (const auto& f : position_findings(*c.cfg.xyz)) cli_warn(c, f.message);
+
+    std::vector<std::string> log_lines;
+    if (out.ext_appended)
+        log_lines.push_back("Extension absente de la destination — reprise du fichier source : " + out.effective_out);
+
+    EditedFile edited = run_edit_pipeline(c, src, delta, log_lines);
+    convert_output(c, src, effective_marker, out, edited, log_lines);
+
+    // Every refusal that depends only on the command and the source comes before the output is written.
+    check_exports(c, effective_xyz, [](const Xyz& xyz) -> std::optional<std::string> {
+        for (const auto& f : position_findings(xyz))
+            if (f.level == "error") return f.message;
+        return std::nullopt;
+    });
+    write_output(src, out, edited, log_lines);
+    if (effective_xyz) write_exports(c, *effective_xyz, effective_marker, log_lines);
+    return log_lines;
 }
 
 }  // namespace kelvora::cli

@@ -1,0 +1,194 @@
+#include "cli/pipeline.hpp"
+
+#include <map>
+
+#include "base/numbers.hpp"
+#include "base/text.hpp"
+#include "cli/cli_error.hpp"
+#include "cli/execute.hpp"
+#include "engine/constellation_names.hpp"
+#include "engine/empty_epochs.hpp"
+#include "engine/header_editor.hpp"
+#include "engine/header_format.hpp"
+#include "engine/satellite_census.hpp"
+#include "engine/satellite_removal.hpp"
+#include "engine/time_bounds.hpp"
+#include "engine/time_filter.hpp"
+
+namespace kelvora::cli {
+
+namespace {
+
+// "['E', 'R']"
+template <class Set>
+std::string quoted_list(const Set& items) {
+    std::string s = "[";
+    bool first = true;
+    for (const auto& it : items) {
+        s += (first ? "'" : ", '") + std::string(it) + "'";
+        first = false;
+    }
+    return s + "]";
+}
+
+const std::map<std::string, std::int64_t>* census_of(const engine::SatCounts& census, std::string_view letter) {
+    if (letter.size() != 1) return nullptr;
+    auto it = census.find(letter[0]);
+    return it == census.end() || it->second.empty() ? nullptr : &it->second;
+}
+
+}  // namespace
+
+std::string constellation_name(std::string_view letter) {
+    const std::string_view name = letter.size() == 1 ? engine::constellation_name(letter[0]) : std::string_view{};
+    return std::string(name.empty() ? letter : name);
+}
+
+engine::EditSettings cli_edit_settings(const CliCommand& c, const std::optional<engine::Triple>& delta) {
+    const CliEdits& e = c.cfg;
+    engine::EditSettings s;
+    s.marker_name = e.marker_name;
+    s.marker_number = e.marker_number;
+    s.marker_type = e.marker_type;
+    s.observer = e.observer;
+    s.agency = e.agency;
+    s.rec_number = e.rec_number;
+    s.rec_type = e.rec_type;
+    s.rec_vers = e.rec_vers;
+    s.ant_number = e.ant_number;
+    s.ant_type = e.ant_type;
+    s.xyz = e.xyz;
+    s.delta = delta;
+    s.interval = e.interval;
+    s.time_first = e.time_first;
+    s.time_last = e.time_last;
+    s.phase_disabled_sys = c.disabled_sys;
+    return s;
+}
+
+EditedFile run_edit_pipeline(CliCommand& c, const CliSource& src, const std::optional<engine::Triple>& delta,
+                             std::vector<std::string>& log_lines) {
+    const double version = src.file.version;
+    const CliEdits& cfg = c.cfg;
+    EditedFile r;
+
+    // Time window and interval, before anything else.
+    r.orig_count = engine::count_epochs(src.file.data_lines, version);
+    engine::Lines data_out = engine::filter_data(src.file.data_lines, version, cfg.interval, cfg.time_first, cfg.time_last);
+    r.new_count = engine::count_epochs(data_out, version);
+    if (r.new_count != r.orig_count)
+        log_lines.push_back("Époques conservées : " + std::to_string(r.new_count) + "/" + std::to_string(r.orig_count));
+
+    // A constellation whose satellites present in the window are all removed one by one is removed whole.
+    if (!c.disabled_sats.empty()) {
+        const engine::SatCounts presence = engine::collect_satellites_by_constellation(data_out, version);
+        std::set<std::string> letters;
+        for (const auto& id : c.disabled_sats) letters.insert(id.substr(0, 1));
+        for (const auto& letter : letters) {
+            if (c.disabled_sys.count(letter)) continue;
+            const auto* real = census_of(presence, letter);
+            if (!real) continue;
+            bool all = true;
+            for (const auto& [id, n] : *real) all = all && c.disabled_sats.count(id);
+            if (!all) continue;
+            c.disabled_sys.insert(letter);
+            log_lines.push_back("Constellation " + letter + " (" + constellation_name(letter) +
+                                ") : tous ses satellites ont été supprimés individuellement — en-tête nettoyé "
+                                "comme pour --del -" + letter);
+        }
+    }
+
+    // --wip: the constellations the header declares without a single observation left.
+    if (c.force_wipe) {
+        std::set<std::string> declared;
+        if (version >= 3.0)
+            for (std::string_view line : src.file.header_lines) {
+                if (engine::header_label(line) != "SYS / # / OBS TYPES") continue;
+                const std::string_view first = trim(line.substr(0, 1));
+                if (!first.empty()) declared.insert(std::string(first));
+            }
+        const engine::SatCounts presence = engine::collect_satellites_by_constellation(data_out, version);
+        std::set<std::string> empty;
+        for (const auto& letter : declared)
+            if (!census_of(presence, letter)) empty.insert(letter);
+        if (empty.empty()) {
+            cli_warn(c, "--wip — aucune constellation déclarée sans données, rien à purger");
+        } else {
+            for (const auto& letter : empty) {
+                c.disabled_sys.insert(letter);
+                log_lines.push_back("Constellation purgée (déclarée mais vide) : " + letter + " (" +
+                                    constellation_name(letter) + ")");
+            }
+        }
+    }
+
+    // Header rewrite, with the header lines of the removed constellations left out.
+    r.header_out = engine::edit_header(src.file.header_lines, cli_edit_settings(c, delta), version);
+
+    // Removals, against one census taken before them.
+    const engine::SatCounts sat_presence = engine::collect_satellites_by_constellation(data_out, version);
+    const int record_length = engine::rinex2_record_length(src.file.header_lines.views());
+    if (!c.disabled_sys.empty()) {
+        std::set<std::string> present;
+        for (const auto& letter : c.disabled_sys) {
+            if (census_of(sat_presence, letter)) present.insert(letter);
+            else
+                cli_warn(c, "constellation " + letter + " (" + constellation_name(letter) +
+                                ") absente du fichier — rien à supprimer");
+        }
+        if (!present.empty()) {
+            data_out = engine::_drop_empty_epochs(
+                engine::filter_data_by_constellation(data_out, version, engine::SystemSelection::of(present),
+                                                     record_length),
+                version);
+            for (const auto& letter : present)
+                log_lines.push_back("Constellation supprimée : " + letter + " (" + constellation_name(letter) + ")");
+        }
+    }
+    if (!c.disabled_sats.empty()) {
+        std::set<std::string> present;
+        for (const auto& id : c.disabled_sats) {
+            const auto* sats = census_of(sat_presence, id.substr(0, 1));
+            if (sats && sats->count(id)) present.insert(id);
+            else cli_warn(c, "satellite " + id + " absent du fichier — rien à supprimer");
+        }
+        if (!present.empty()) {
+            data_out = engine::_drop_empty_epochs(
+                engine::filter_data_by_satellite(data_out, version, engine::SatSelection::of(present), record_length),
+                version);
+            for (const auto& id : present) log_lines.push_back("Satellite supprimé : " + id);
+        }
+    }
+
+    r.new_count = engine::count_epochs(data_out, version);
+    if (r.new_count == 0) {
+        std::vector<std::string> causes;
+        if (cfg.interval) causes.push_back("INT=" + format_shortest(*cfg.interval));
+        if (cfg.time_first) causes.push_back("TFO=" + cfg.time_first->to_string());
+        if (cfg.time_last) causes.push_back("TLO=" + cfg.time_last->to_string());
+        if (!c.disabled_sys.empty()) causes.push_back("constellations supprimées=" + quoted_list(c.disabled_sys));
+        if (!c.disabled_sats.empty()) causes.push_back("satellites supprimés=" + quoted_list(c.disabled_sats));
+        std::string cause_str;
+        for (const auto& s : causes) cause_str += (cause_str.empty() ? "" : ", ") + s;
+        if (cause_str.empty()) cause_str = "cause indéterminée";
+        throw CliError("[" + c.in_path.value_or("") + "] Aucune époque restante après filtrage (" +
+                       std::to_string(r.orig_count) + " au départ) — " + cause_str + ". Fichier de sortie NON écrit.");
+    }
+
+    // Header times follow the epochs actually kept when the window or the interval was asked for.
+    if (cfg.interval || cfg.time_first || cfg.time_last) {
+        const engine::TimeBounds b = engine::compute_time_bounds(data_out, version);
+        if (cfg.time_first && b.first && *cfg.time_first < *b.first)
+            cli_warn(c, "TFO demandé (" + cfg.time_first->to_string() + ") — décalé à la première époque disponible (" +
+                            b.first->to_string() + ")");
+        if (cfg.time_last && b.last && *cfg.time_last > *b.last)
+            cli_warn(c, "TLO demandé (" + cfg.time_last->to_string() + ") — décalé à la dernière époque disponible (" +
+                            b.last->to_string() + ")");
+        r.header_out = engine::update_time_obs_in_header(r.header_out, b.first, b.last);
+    }
+    r.header_out = engine::update_epoch_count_in_header(r.header_out, r.new_count);
+    r.data_out = std::move(data_out);
+    return r;
+}
+
+}  // namespace kelvora::cli

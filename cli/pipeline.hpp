@@ -1,0 +1,38 @@
+// The editing pipeline of a command-line run, in memory: time window and interval first, then the
+// constellations promoted from satellite removals and the --wip purge, the header rewrite, the removal of
+// constellations and of satellites (each followed by the removal of emptied epochs), the recount with
+// its refusal when no observation epoch is left, and the header's observation times and epoch count.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/command.hpp"
+#include "cli/source_checks.hpp"
+#include "engine/edit_settings.hpp"
+#include "engine/lines.hpp"
+
+namespace kelvora::cli {
+
+struct EditedFile {
+    engine::Lines header_out;
+    engine::Lines data_out;
+    std::int64_t orig_count = 0;
+    std::int64_t new_count = 0;
+};
+
+// The header edit settings of the command: every value a switch gave, the completed antenna offsets and
+// the removed constellations.
+engine::EditSettings cli_edit_settings(const CliCommand& c, const std::optional<engine::Triple>& delta);
+
+// Runs the pipeline on copies of the source. Report lines are appended to `log_lines`, warnings printed
+// at once; `c.disabled_sys` grows with the promoted and purged constellations. Throws CliError when no
+// observation epoch is left.
+EditedFile run_edit_pipeline(CliCommand& c, const CliSource& src, const std::optional<engine::Triple>& delta,
+                             std::vector<std::string>& log_lines);
+
+// Display name of a system letter ("GPS" for G ...), the letter itself for an unknown one.
+std::string constellation_name(std::string_view letter);
+
+}  // namespace kelvora::cli

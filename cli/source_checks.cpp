@@ -1,0 +1,193 @@
+#include "cli/source_checks.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <exception>
+#include <string>
+
+#include "base/numbers.hpp"
+#include "base/text.hpp"
+#include "cli/cli_error.hpp"
+#include "cli/execute.hpp"
+#include "cli/value_readers.hpp"
+#include "engine/downgrade.hpp"
+#include "engine/epoch_lines.hpp"
+#include "engine/time_bounds.hpp"
+#include "settings/i18n.hpp"
+
+namespace kelvora::cli {
+
+namespace {
+
+std::string in_tag(const CliCommand& c) {
+    std::string s(1, '[');
+    s.append(c.in_path.value_or("")).append("] ");
+    return s;
+}
+
+std::string date_text(const DateTime& d) { return d.to_string().substr(0, 10); }
+
+bool same_day(const DateTime& a, const DateTime& b) {
+    return a.year() == b.year() && a.month() == b.month() && a.day() == b.day();
+}
+
+}  // namespace
+
+CliSource read_cli_source(const CliCommand& c) {
+    CliSource src;
+    try {
+        src.file = engine::load_rinex_file(std::filesystem::path(c.in_path.value_or("")));
+    } catch (const std::exception& e) {
+        throw CliError(std::string("Lecture RINEX impossible : ") + e.what());
+    }
+    src.orig = engine::read_header_values(src.file.content());
+    return src;
+}
+
+std::optional<double> rounded_target(const std::optional<double>& target) {
+    if (!target || !std::isfinite(*target)) return target;
+    return round_to(*target, 2);
+}
+
+void check_conversion_target(const CliCommand& c, double source_version) {
+    if (!c.rnx_target_version) return;
+    const double t = *c.rnx_target_version;
+    const std::string head = in_tag(c) + "--rnx" + (c.rnx_force ? "X" : "") + " -" + format_shortest(t);
+    if (t >= source_version)
+        throw CliError(head + " : la version cible doit être strictement inférieure à la version source (" +
+                       format_shortest(source_version) + ")");
+    if (!engine::is_valid_rnx_target(t))
+        throw CliError(head + " : version cible non gérée par ce moteur de conversion. Versions acceptées : " +
+                       _cli_targets_str(engine::RNX_VALID_TARGETS));
+}
+
+std::optional<engine::Triple> check_against_file(CliCommand& c, const CliSource& src) {
+    CliEdits& cfg = c.cfg;
+    const double version = src.file.version;
+    const auto& data = src.file.data_lines;
+    const auto readers = engine::epoch_readers_for(version);
+    // The epoch time of an observation epoch line, else nothing.
+    auto obs_time = [&](std::string_view line) -> std::optional<DateTime> {
+        auto fn = readers.flag_n(line);
+        if (!fn || !fn->is_observation()) return std::nullopt;
+        return readers.time(line);
+    };
+
+    // 1. Native interval: the header's, else the gap between the first two observation epochs.
+    std::optional<double> orig_iv = src.orig.interval;
+    if (!orig_iv) {
+        std::optional<DateTime> first;
+        for (std::string_view line : data) {
+            auto t = obs_time(line);
+            if (!t) continue;
+            if (!first) {
+                first = t;
+                continue;
+            }
+            orig_iv = t->seconds_since(*first);
+            break;
+        }
+    }
+
+    // 2. Whole-day bounds: the earliest observation epoch of the --tfo day, the latest of the --tlo day.
+    if (cfg.tfo_date_only || cfg.tlo_date_only) {
+        std::optional<DateTime> tfo_match, tlo_match;
+        for (std::string_view line : data) {
+            auto t = obs_time(line);
+            if (!t) continue;
+            if (cfg.tfo_date_only && same_day(*t, *cfg.tfo_date_only) && (!tfo_match || *t < *tfo_match)) tfo_match = t;
+            if (cfg.tlo_date_only && same_day(*t, *cfg.tlo_date_only) && (!tlo_match || *t > *tlo_match)) tlo_match = t;
+        }
+        if (cfg.tfo_date_only) {
+            if (!tfo_match)
+                throw CliError(in_tag(c) + "--tfo -" + date_text(*cfg.tfo_date_only) +
+                               " : aucune epoch trouvée ce jour-là dans le fichier");
+            cfg.time_first = tfo_match;
+        }
+        if (cfg.tlo_date_only) {
+            if (!tlo_match)
+                throw CliError(in_tag(c) + "--tlo -" + date_text(*cfg.tlo_date_only) +
+                               " : aucune epoch trouvée ce jour-là dans le fichier");
+            cfg.time_last = tlo_match;
+        }
+        if (cfg.time_first && cfg.time_last && *cfg.time_first > *cfg.time_last)
+            throw CliError(in_tag(c) + "--tfo (" + cfg.time_first->to_string() + ") postérieur à --tlo (" +
+                           cfg.time_last->to_string() + ") : plage temporelle vide");
+    }
+
+    // 3. The interval against the native one: not below it (one microsecond of slack), a whole multiple
+    // of it (0.0001 of slack on the ratio).
+    if (cfg.interval && orig_iv && *orig_iv > 0) {
+        const double v = *cfg.interval, o = *orig_iv;
+        if (v < o - 0.000001) throw CliError(in_tag(c) + settings::T("iv_lt_orig", {{"v", v}, {"o", o}}));
+        const double q = v / o;
+        if (std::fabs(q - std::nearbyint(q)) > 0.0001)
+            throw CliError(in_tag(c) + settings::T("iv_not_mult", {{"v", v}, {"o", o}}));
+    }
+
+    // 4. A fraction of a second cannot match an epoch of a file sampled on whole seconds.
+    if (orig_iv && *orig_iv >= 1.0) {
+        const std::pair<const std::optional<DateTime>*, const char*> bounds[] = {{&cfg.time_first, "--tfo"},
+                                                                                {&cfg.time_last, "--tlo"}};
+        for (const auto& [bound, sw] : bounds)
+            if (*bound && (*bound)->microsecond() != 0)
+                throw CliError(in_tag(c) + sw + " : fraction de seconde sans effet — l'intervalle natif du fichier (" +
+                               format_fixed(*orig_iv, 3) +
+                               " s) est entier, aucune epoch ne peut tomber sur une fraction de seconde");
+    }
+
+    // 5. A new antenna type given with --tya (not --tyax) is announced.
+    if (cfg.ant_type && !cfg.ant_type->empty() && c.tya_forced == false) {
+        const std::string old_type(trim(src.orig.ant_type.value_or("")));
+        if (std::string(trim(*cfg.ant_type)) != old_type)
+            cli_warn(c, "--tya : changement de type d'antenne détecté (« " + (old_type.empty() ? "(vide)" : old_type) +
+                            " » → « " + *cfg.ant_type + " »)");
+    }
+
+    // 6. A negative antenna height is most likely a sign error.
+    if (cfg.delta_h && *cfg.delta_h < 0)
+        cli_warn(c, "--adh négatif (" + format_fixed(*cfg.delta_h, 4) +
+                        " m) — hauteur d'antenne inhabituelle, vérifiez qu'il ne s'agit pas d'une erreur de signe");
+
+    // 7. The offsets not given keep the file's values (0 when the file has none).
+    std::optional<engine::Triple> delta;
+    if (cfg.delta_h || cfg.delta_e || cfg.delta_n) {
+        const engine::Triple o = src.orig.delta.value_or(engine::Triple{0.0, 0.0, 0.0});
+        delta = engine::Triple{cfg.delta_h.value_or(o[0]), cfg.delta_e.value_or(o[1]), cfg.delta_n.value_or(o[2])};
+    }
+
+    // 8. MARKER TYPE exists from RINEX 3 on; only the source version counts.
+    if (cfg.marker_type && !cfg.marker_type->empty() && version < 3.0)
+        throw CliError(in_tag(c) + "--mty : MARKER TYPE n'existe pas en RINEX " + format_fixed(version, 2) +
+                       " (2.11) — champ réservé à RINEX 3/4");
+
+    // 9. --tfo+ / --tlo+: the first and last dated lines (events included) when the header lacks the line.
+    if (c.force_add_tfo || c.force_add_tlo) {
+        std::optional<DateTime> first_dt, last_dt;
+        for (std::string_view line : data) {
+            auto t = readers.time(line);
+            if (!t) continue;
+            if (!first_dt) first_dt = t;
+            last_dt = t;
+        }
+        if (c.force_add_tfo && !src.orig.time_first && !cfg.time_first && first_dt) cfg.time_first = first_dt;
+        if (c.force_add_tlo && !src.orig.time_last && !cfg.time_last && last_dt) cfg.time_last = last_dt;
+    }
+
+    // 10. A requested range that misses the file's range entirely.
+    if (cfg.time_first || cfg.time_last) {
+        const auto b = engine::compute_time_bounds(data, version);
+        if (b.first && b.last) {
+            const DateTime req_first = cfg.time_first.value_or(*b.first);
+            const DateTime req_last = cfg.time_last.value_or(*b.last);
+            if (req_last < *b.first || req_first > *b.last)
+                cli_warn(c, "plage --tfo---tlo demandée (" + req_first.to_string() + " → " + req_last.to_string() +
+                                ") hors de la plage réelle du fichier (" + b.first->to_string() + " → " +
+                                b.last->to_string() + ")");
+        }
+    }
+    return delta;
+}
+
+}  // namespace kelvora::cli

@@ -1,0 +1,371 @@
+// The command-line executable on small files of our own: destinations and output decisions, reading the
+// source and the conversion target, checks against the file, the editing pipeline with its removals,
+// writing, and the position exports. Each run gets its own HOME so that the data folder is a temporary one.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "test_support.hpp"
+
+namespace kelvora::cli {
+namespace {
+
+namespace fs = std::filesystem;
+using kelvora::testing::read_file;
+using kelvora::testing::TempDir;
+using kelvora::testing::write_file;
+
+std::string hl(const std::string& value, const std::string& label) {
+    std::string v = value, l = label;
+    v.resize(60, ' ');
+    l.resize(20, ' ');
+    return v + l + "\n";
+}
+
+// A RINEX 3.04 file: GPS, Galileo and GLONASS declared, four epochs 30 s apart (the last one GPS only),
+// an event block between the second and third epoch.
+std::string rinex3(const std::string& version = "3.04", bool with_xyz = true) {
+    std::string h = hl("     " + version + "           OBSERVATION DATA    M", "RINEX VERSION / TYPE") +
+                    hl("prog                run by              20260312 000000 UTC", "PGM / RUN BY / DATE") +
+                    hl("SITE", "MARKER NAME") + hl("20                  ANTTYPE", "ANT # / TYPE");
+    if (with_xyz) h += hl("  4201577.2090   189859.9170  4779064.7610", "APPROX POSITION XYZ");
+    h += hl("        1.5000        0.0000        0.0000", "ANTENNA: DELTA H/E/N") +
+         hl("G    2 C1C L1C", "SYS / # / OBS TYPES") + hl("E    2 C1C L1C", "SYS / # / OBS TYPES") +
+         hl("R    2 C1C L1C", "SYS / # / OBS TYPES") + hl("    30.000", "INTERVAL") +
+         hl("  2026     3    12    10     0    0.0000000     GPS", "TIME OF FIRST OBS") +
+         hl("  2026     3    12    10     1   30.0000000     GPS", "TIME OF LAST OBS") + hl("     4", "# OF EPOCHS") +
+         hl("", "END OF HEADER");
+    auto rec = [](const std::string& sat, const std::string& c, const std::string& l) {
+        return sat + "  " + c + "   " + l + "\n";
+    };
+    std::string b;
+    b += "> 2026 03 12 10 00  0.0000000  0  3\n" + rec("G05", "20000000.001", "100000000.001") +
+         rec("E11", "21000000.001", "110000000.001") + rec("R07", "22000000.001", "120000000.001");
+    b += "> 2026 03 12 10 00 30.0000000  0  3\n" + rec("G05", "20000000.002", "100000000.002") +
+         rec("E11", "21000000.002", "110000000.002") + rec("R07", "22000000.002", "120000000.002");
+    b += "> 2026 03 12 10 00 45.0000000  4  1\n" + hl("EVENT", "COMMENT");
+    b += "> 2026 03 12 10 01  0.0000000  0  2\n" + rec("G05", "20000000.003", "100000000.003") +
+         rec("E11", "21000000.003", "110000000.003");
+    b += "> 2026 03 12 10 01 30.0000000  0  1\n" + rec("G07", "20000000.004", "100000000.004");
+    return h + b;
+}
+
+// A RINEX 2.11 GPS file without INTERVAL line, epochs 30 s apart.
+std::string rinex2() {
+    std::string h = hl("     2.11           OBSERVATION DATA    G (GPS)", "RINEX VERSION / TYPE") +
+                    hl("OLD2", "MARKER NAME") + hl("  4201577.2090   189859.9170  4779064.7610", "APPROX POSITION XYZ") +
+                    hl("     2    C1    L1", "# / TYPES OF OBSERV") +
+                    hl("  2026     3    12    10     0    0.0000000     GPS", "TIME OF FIRST OBS") +
+                    hl("", "END OF HEADER");
+    std::string b;
+    for (int i = 0; i < 4; ++i) {
+        char line[100];
+        std::snprintf(line, sizeof line, " 26  3 12 10 %2d %10.7f  0  2G05G07\n", i / 2, (i % 2) * 30.0);
+        b += line;
+        b += "  20000000.00" + std::to_string(i) + "   100000000.00" + std::to_string(i) + "\n";
+        b += "  20000001.00" + std::to_string(i) + "   100000001.00" + std::to_string(i) + "\n";
+    }
+    return h + b;
+}
+
+// A switch value: the convention dash, then the text.
+std::string dash(const std::string& v) {
+    std::string s(1, '-');
+    s += v;
+    return s;
+}
+
+struct RunResult {
+    int code;
+    std::string out, err;
+};
+
+// One folder for the sources and a HOME of its own: its data folder is <home>/Documents/Kelvora/Datas.
+class CliFileRun : public ::testing::Test {
+protected:
+    TempDir dir;
+    fs::path home = dir / "home";
+    fs::path datas = home / "Documents" / "Kelvora" / "Datas";
+
+    void SetUp() override { fs::create_directories(home / "Documents"); }
+
+    std::string src(const std::string& name, const std::string& text) {
+        write_file(dir / name, text);
+        return (dir / name).string();
+    }
+
+    RunResult run(std::vector<std::string> args) {
+        args.insert(args.begin(), kelvora::testing::bin_path("kelvora-cli").string());
+        auto r = kelvora::testing::run_process(
+            args, {{"HOME", home.string()}, {"LC_ALL", ""}, {"LANGUAGE", ""}, {"LC_MESSAGES", ""}, {"LANG", "fr_FR.UTF-8"},
+                   {"XDG_CONFIG_HOME", (home / ".config").string()}});
+        return {r.exit_code, r.out, r.err};
+    }
+
+    std::vector<std::string> data_files() const {
+        std::vector<std::string> names;
+        if (fs::exists(datas))
+            for (const auto& e : fs::directory_iterator(datas)) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+TEST_F(CliFileRun, DestinationRulesAndOutputDecisions) {
+    const std::string s = src("site.rnx", rinex3());
+    fs::create_directories(dir / "sub");
+    struct Case {
+        std::vector<std::string> args;
+        std::string written;  // path of the output, or "" when no RINEX file is written
+    };
+    const std::vector<Case> cases = {
+        {{"--mna", "-X"}, (datas / "site_edited.rnx").string()},
+        {{"--out", "-result"}, (datas / "result.rnx").string()},
+        {{"--out", "-result.obs"}, (datas / "result.obs").string()},
+        {{"--out", dash((dir / "sub" / "r.rnx").string())}, (dir / "sub" / "r.rnx").string()},
+        {{"--out", dash((dir / "nosub" / "r2.rnx").string())}, (datas / "r2.rnx").string()},
+        {{"--out", dash((dir / "sub").string())}, (dir / "sub.rnx").string()},  // a folder names a file beside it
+        {{"--ddw"}, ""},
+        {{}, ""},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args{"--in", dash(s)};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        auto r = run(args);
+        ASSERT_EQ(r.code, 0) << r.err;
+        if (c.written.empty()) {
+            EXPECT_EQ(r.out.find("Fichier écrit"), std::string::npos) << r.out;
+        } else {
+            EXPECT_NE(r.out.find("Fichier écrit : " + c.written + "\n"), std::string::npos) << r.out;
+            EXPECT_TRUE(fs::is_regular_file(c.written)) << c.written;
+        }
+    }
+    // a name without suffix takes the source's and says so first
+    auto again = run({"--in", dash(s), "--outx", "-result"});
+    EXPECT_EQ(again.code, 0);
+    EXPECT_TRUE(again.out.starts_with("Extension absente de la destination — reprise du fichier source : " +
+                                      (datas / "result.rnx").string() + "\n"))
+        << again.out;
+    // an existing output is refused unless forced, with the hint of the command form
+    auto refused = run({"--in", dash(s), "--mna", "-X"});
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_EQ(refused.err, "Erreur : Le fichier de destination existe déjà (utiliser --outx pour forcer l'écrasement) : " +
+                               (datas / "site_edited.rnx").string() + "\n");
+    EXPECT_EQ(run({"--in", dash(s), "--mna", "-X", "--outx"}).code, 0);
+}
+
+TEST_F(CliFileRun, RefusalsBeforeTheSourceIsReadOrWritten) {
+    const std::string s = src("site.rnx", rinex3());
+    const std::string s4 = src("v4.rnx", rinex3("4.01"));
+    const std::string s2 = src("v2.11o", rinex2());
+    const std::string empty = src("empty.rnx", "");
+    const std::string no_end = src("noend.rnx", hl("     3.04           OBSERVATION DATA    M", "RINEX VERSION / TYPE"));
+    const std::string in = "[" + s + "] ";
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+    };
+    const std::vector<Case> cases = {
+        {{"--in", dash(s), "--out", "-x?.rnx"},
+         "Nom de destination invalide : « x?.rnx » contient un caractère interdit dans un nom de fichier"},
+        {{"--in", dash(s), "--outx", "-a|b", "--tfo", "-2026-03-12T11:00:00", "--tlo", "-2026-03-12T10:00:00"},
+         "Nom de destination invalide : « a|b » contient un caractère interdit dans un nom de fichier"},
+        {{"--in", dash(s), "--tfo", "-2026-03-12T11:00:00", "--tlo", "-2026-03-12T10:00:00"},
+         in + "--tfo (2026-03-12 11:00:00) postérieur à --tlo (2026-03-12 10:00:00) : plage temporelle vide"},
+        {{"--in", dash(empty), "--mna", "-X"}, "Lecture RINEX impossible : Label 'RINEX VERSION / TYPE' not found."},
+        {{"--in", dash(no_end)}, "Lecture RINEX impossible : Label 'END OF HEADER' not found."},
+        // the target is rounded to two decimals before it is tested
+        {{"--in", dash(s), "--rnx", "-3.0399"},
+         in + "--rnx -3.04 : la version cible doit être strictement inférieure à la version source (3.04)"},
+        {{"--in", dash(s), "--rnx", "-5"},
+         in + "--rnx -5.0 : la version cible doit être strictement inférieure à la version source (3.04)"},
+        {{"--in", dash(s4), "--rnxx", "-3.06"},
+         "[" + s4 + "] --rnxX -3.06 : version cible non gérée par ce moteur de conversion. Versions acceptées : 2.10, "
+                    "2.11, 3.00, 3.01, 3.02, 3.03, 3.04, 3.05, 4.00, 4.01, 4.02"},
+        {{"--in", dash(s2), "--rnx", "-2.11"},
+         "[" + s2 + "] --rnx -2.11 : la version cible doit être strictement inférieure à la version source (2.11)"},
+        // against the file
+        {{"--in", dash(s), "--int", "-45"}, in + "INTERVAL 45.000 s n'est pas multiple de 30.000 s"},
+        {{"--in", dash(s), "--int", "-15"}, in + "INTERVAL 15.000 s < intervalle origine 30.000 s"},
+        {{"--in", dash(s2), "--int", "-45"}, "[" + s2 + "] INTERVAL 45.000 s n'est pas multiple de 30.000 s"},
+        {{"--in", dash(s), "--tfo", "-2026-03-13"}, in + "--tfo -2026-03-13 : aucune epoch trouvée ce jour-là dans le fichier"},
+        {{"--in", dash(s), "--tlo", "-2026-03-12T10:00:30.5"},
+         in + "--tlo : fraction de seconde sans effet — l'intervalle natif du fichier (30.000 s) est entier, aucune "
+              "epoch ne peut tomber sur une fraction de seconde"},
+        {{"--in", dash(s2), "--mty", "-GEODETIC"},
+         "[" + s2 + "] --mty : MARKER TYPE n'existe pas en RINEX 2.11 (2.11) — champ réservé à RINEX 3/4"},
+        {{"--in", dash(s), "--del", "-G", "--del", "-E", "--del", "-R"},
+         in + "Aucune époque restante après filtrage (4 au départ) — constellations supprimées=['E', 'G', 'R']. "
+              "Fichier de sortie NON écrit."},
+    };
+    for (const auto& c : cases) {
+        auto r = run(c.args);
+        EXPECT_EQ(r.err, "Erreur : " + c.err + "\n") << c.args[2];
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(data_files(), std::vector<std::string>{}) << c.args.back();
+    }
+}
+
+TEST_F(CliFileRun, ExportRefusalsComeBeforeTheRinexOutputIsWritten) {
+    const std::string no_xyz = src("noxyz.rnx", rinex3("3.04", false));
+    const std::string s = src("site.rnx", rinex3());
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+    };
+    const std::vector<Case> cases = {
+        {{"--in", dash(no_xyz), "--mna", "-X", "--kml"},
+         "Position XYZ inconnue (absente de l'en-tête et non fournie via --xyz) : --kml, --kmz et "
+         "--dmsw/--dmsg/--ddw/--ddg impossibles"},
+        {{"--in", dash(s), "--mna", "-X", "--kml", "-ok", "--kmz", "-a\"b"},
+         "--kmz contient un guillemet (\") au milieu du nom : « a\"b ». Vérifiez qu'il n'y en a qu'un seul en début et "
+         "un seul en fin de valeur."},
+    };
+    for (const auto& c : cases) {
+        auto r = run(c.args);
+        EXPECT_EQ(r.err, "Erreur : " + c.err + "\n");
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(data_files(), std::vector<std::string>{});
+    }
+}
+
+TEST_F(CliFileRun, ImplausiblePositionWarnsForTheOutputAndRefusesTheExports) {
+    const std::string s = src("site.rnx", rinex3());
+    const std::string too_small = "⚠ Distance au centre de la Terre trop faible (";
+    // exports asked: refused before anything is written
+    auto refused = run({"--in", dash(s), "--xyz", "-(0 0 0)", "--mna", "-X", "--kml"});
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_TRUE(refused.err.starts_with("Avertissement [" + s + "] : " + too_small)) << refused.err;
+    EXPECT_NE(refused.err.find("\nErreur : [" + s + "] " + too_small), std::string::npos) << refused.err;
+    EXPECT_EQ(data_files(), std::vector<std::string>{});
+    // no export: only a warning, and the output carries the position
+    auto written = run({"--in", dash(s), "--xyz", "-(0 0 0)", "--out", "-o.rnx"});
+    EXPECT_EQ(written.code, 0) << written.err;
+    EXPECT_TRUE(written.err.starts_with("Avertissement [" + s + "] : " + too_small)) << written.err;
+    EXPECT_NE(read_file(datas / "o.rnx").find("        0.0000        0.0000        0.0000"), std::string::npos);
+    // a position read from the header is not checked unless it is exported
+    const std::string far = src("far.rnx", [] {
+        std::string t = rinex3();
+        t.replace(t.find("  4201577.2090"), 14, "  9201577.2090");
+        return t;
+    }());
+    auto header_only = run({"--in", dash(far), "--mna", "-Y", "--out", "-f.rnx"});
+    EXPECT_EQ(header_only.code, 0);
+    EXPECT_EQ(header_only.err, "");
+}
+
+TEST_F(CliFileRun, PipelineReportsRemovalsAndKeepsTheHeaderInStepWithTheBody) {
+    const std::string s = src("site.rnx", rinex3());
+    auto r = run({"--in", dash(s), "--int", "-60", "--del", "-E", "--del", "-R07", "--out", "-o.rnx"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "Époques conservées : 2/4\n"
+                     "Constellation R (GLONASS) : tous ses satellites ont été supprimés individuellement — en-tête "
+                     "nettoyé comme pour --del -R\n"
+                     "Constellation supprimée : E (Galileo)\n"
+                     "Constellation supprimée : R (GLONASS)\n"
+                     "Satellite supprimé : R07\n"
+                     "Fichier écrit : " + (datas / "o.rnx").string() + "\n")
+        << r.out;
+    EXPECT_EQ(r.err, "");
+    const std::string out = read_file(datas / "o.rnx");
+    EXPECT_EQ(out.find("E    2 C1C L1C"), std::string::npos);
+    EXPECT_EQ(out.find("E11"), std::string::npos);
+    EXPECT_EQ(out.find("R    2 C1C L1C"), std::string::npos);
+    EXPECT_NE(out.find(hl("  2026     3    12    10     1    0.0000000     GPS", "TIME OF LAST OBS")), std::string::npos);
+    EXPECT_NE(out.find(hl("     2", "# OF EPOCHS")), std::string::npos);
+    EXPECT_NE(out.find("> 2026 03 12 10 01  0.0000000  0  1\nG05"), std::string::npos);  // E11 gone from its epoch
+
+    // one satellite among several keeps its constellation; what is absent is only announced
+    auto sats = run({"--in", dash(s), "--del", "-G07", "--del", "-C01", "--del", "-J", "--out", "-p.rnx"});
+    ASSERT_EQ(sats.code, 0) << sats.err;
+    EXPECT_EQ(sats.out, "Satellite supprimé : G07\nFichier écrit : " + (datas / "p.rnx").string() + "\n");
+    EXPECT_EQ(sats.err, "Avertissement [" + s + "] : constellation J (QZSS) absente du fichier — rien à supprimer\n" +
+                            "Avertissement [" + s + "] : satellite C01 absent du fichier — rien à supprimer\n");
+    const std::string p = read_file(datas / "p.rnx");
+    EXPECT_NE(p.find("G    2 C1C L1C"), std::string::npos);
+    EXPECT_NE(p.find("> 2026 03 12 10 00 45.0000000  4  1\n"), std::string::npos);  // events stay
+    EXPECT_EQ(p.find("G07"), std::string::npos);
+    EXPECT_NE(p.find(hl("     3", "# OF EPOCHS")), std::string::npos);  // the epoch of G07 alone is gone
+}
+
+TEST_F(CliFileRun, OutputKeepsTheSourceLineEnding) {
+    std::string crlf;
+    for (char ch : rinex3()) {
+        if (ch == '\n') crlf.push_back('\r');
+        crlf.push_back(ch);
+    }
+    const std::string s = src("crlf.rnx", crlf);
+    auto r = run({"--in", dash(s), "--mna", "-NEW", "--out", "-o.rnx"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const std::string out = read_file(datas / "o.rnx");
+    std::string marker_line = hl("NEW", "MARKER NAME");
+    marker_line.back() = '\r';
+    marker_line.push_back('\n');
+    EXPECT_NE(out.find(marker_line), std::string::npos);
+    EXPECT_NE(out.find("\r\nG05  20000000.001"), std::string::npos);
+    std::size_t lone_lf = 0;
+    for (std::size_t i = 0; i < out.size(); ++i) lone_lf += out[i] == '\n' && (i == 0 || out[i - 1] != '\r');
+    EXPECT_EQ(lone_lf, 0u);
+}
+
+TEST_F(CliFileRun, FailedWriteLeavesTheReplacedFileWhole) {
+    const std::string s = src("site.rnx", rinex3());
+    fs::create_directories(datas);
+    write_file(datas / "o.rnx", "OLD");
+    // a file size limit makes the write fail after its first kilobyte
+    auto r = kelvora::testing::run_process(
+        {"bash", "-c", "trap '' XFSZ; ulimit -f 1; exec \"$0\" --in -\"$1\" --mna -NEW --outx -o.rnx",
+         kelvora::testing::bin_path("kelvora-cli").string(), s},
+        {{"HOME", home.string()}, {"LANG", "fr_FR.UTF-8"}, {"LC_ALL", ""}});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_TRUE(r.err.starts_with("Erreur inattendue : ")) << r.err;
+    EXPECT_EQ(read_file(datas / "o.rnx"), "OLD");
+    EXPECT_EQ(data_files(), std::vector<std::string>{"o.rnx"});  // no temporary file left behind
+}
+
+TEST_F(CliFileRun, PositionExportsWriteTheirFilesAfterTheOutput) {
+    const std::string s = src("site.rnx", rinex3());
+    auto r = run({"--in", dash(s), "--dmsg", "-59", "--ddw", "--kml", "-pt.KMZ", "--kmz", dash((dir / "here").string())});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "KMZ écrit : " + (datas / "pt.KMZ").string() + "\n" + "KMZ écrit : " + (dir / "here.kmz").string() +
+                         "\n" + "DMSG écrit : " + (datas / "SITE_DMSG.txt").string() + "\n" +
+                         "DDW écrit : " + (datas / "SITE_DDW.txt").string() + "\n");
+    EXPECT_EQ(data_files(), (std::vector<std::string>{"SITE_DDW.txt", "SITE_DMSG.txt", "pt.KMZ"}));
+    EXPECT_TRUE(read_file(datas / "pt.KMZ").starts_with("PK"));
+    // position 4201577.209 189859.917 4779064.761 on GRS80: 48.8566 N, 2.5874 E
+    const std::string dmsg = read_file(datas / "SITE_DMSG.txt");
+    EXPECT_TRUE(dmsg.starts_with("SITE;48°")) << dmsg;
+    EXPECT_TRUE(dmsg.ends_with("\n"));
+    EXPECT_NE(dmsg.find("\";N;2°"), std::string::npos) << dmsg;
+    const std::string ddw = read_file(datas / "SITE_DDW.txt");
+    EXPECT_EQ(std::count(ddw.begin(), ddw.end(), ' '), 3) << ddw;
+}
+
+TEST_F(CliFileRun, ConversionBelowThreeTakesTheShortNameAndGuardsIt) {
+    const std::string s = src("site.rnx", rinex3());
+    const std::string name = (datas / "SITE0711.26O").string();
+    auto r = run({"--in", dash(s), "--rnx", "-2.11"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "Converti en RINEX 2.11\nFichier écrit : " + name + "\n");
+    EXPECT_NE(r.err.find("Avertissement [" + s + "] : Constellation(s) supprimée(s) (non gérées par RINEX 2) : E"),
+              std::string::npos)
+        << r.err;
+    EXPECT_TRUE(read_file(name).starts_with("     2.11"));
+    auto again = run({"--in", dash(s), "--rnx", "-2.11"});
+    EXPECT_EQ(again.code, 1);
+    EXPECT_EQ(again.err,
+              "Erreur : Le fichier de destination existe déjà (utiliser --rnxx pour forcer l'écrasement) : " + name + "\n");
+    EXPECT_EQ(run({"--in", dash(s), "--rnxx", "-2.11"}).code, 0);
+    // a RINEX 2 source keeps the default name; 2.10 is reported as 2.1
+    const std::string s2 = src("old.11o", rinex2());
+    auto v2 = run({"--in", dash(s2), "--rnx", "-2.1"});
+    ASSERT_EQ(v2.code, 0) << v2.err;
+    EXPECT_EQ(v2.out, "Converti en RINEX 2.1\nFichier écrit : " + (datas / "old_edited.11o").string() + "\n");
+}
+
+}  // namespace
+}  // namespace kelvora::cli
