@@ -1,0 +1,125 @@
+// The whole command-line pipeline as a user runs it (kelvora-cli: read, time window, thinning, removal of
+// GLONASS, conversion to RINEX 2.11, write), against convbin doing the same job on the same file, on the
+// generated 500 MB RINEX 3.04 file and on the unpacked full-day shared file. Both programs run as child
+// processes: the figures are their wall times and their peak resident memory (from wait4), with the
+// ratio of the times and our peak as a multiple of the file size.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "bench/bench_files.hpp"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+using namespace kelvora;
+
+namespace {
+
+struct ChildRun {
+    double seconds = 0;
+    std::uint64_t peak_bytes = 0;
+    int status = -1;
+};
+
+ChildRun run_child(const std::vector<std::string>& argv) {
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+    const auto t0 = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, args[0], &fa, nullptr, args.data(), environ) != 0)
+        throw std::runtime_error("cannot start " + argv[0]);
+    posix_spawn_file_actions_destroy(&fa);
+    ChildRun r;
+    struct rusage ru {};
+    wait4(pid, &r.status, 0, &ru);
+    r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    r.peak_bytes = static_cast<std::uint64_t>(ru.ru_maxrss) * 1024;
+    return r;
+}
+
+fs::path kelvora_cli() { return fs::read_symlink("/proc/self/exe").parent_path() / "kelvora-cli"; }
+
+struct Job {
+    fs::path in;
+    std::string tfo, tlo;  // "YYYY-MM-DD HH:MM:SS"
+    int interval;
+};
+
+void BM_CliPipelineVersusConvbin(benchmark::State& state, Job job) {
+    const std::uint64_t size = fs::file_size(job.in);
+    const fs::path ours = bench::bench_dir() / (job.in.filename().string() + ".cli.11o");
+    const fs::path theirs = bench::bench_dir() / (job.in.filename().string() + ".convbin-cli.11o");
+    auto dashed = [](std::string t) {
+        t[10] = 'T';
+        return "-" + t;
+    };
+    auto slashed = [](std::string t) {
+        for (int i : {4, 7}) t[i] = '/';
+        return t;
+    };
+    const std::vector<std::string> ours_cmd = {kelvora_cli().string(), "--in", "-" + job.in.string(),
+                                               "--int", "-" + std::to_string(job.interval),
+                                               "--tfo", dashed(job.tfo), "--tlo", dashed(job.tlo),
+                                               "--del", "-R", "--rnxx", "-2.11", "-" + ours.string()};
+    const std::vector<std::string> theirs_cmd = {"/usr/bin/convbin", "-r", "rinex", job.in.string(),
+                                                 "-ts", slashed(job.tfo.substr(0, 10)), job.tfo.substr(11),
+                                                 "-te", slashed(job.tlo.substr(0, 10)), job.tlo.substr(11),
+                                                 "-ti", std::to_string(job.interval), "-y", "R", "-v", "2.11",
+                                                 "-o", theirs.string()};
+    ChildRun a, b;
+    for (auto _ : state) {
+        a = run_child(ours_cmd);
+        if (a.status != 0) {
+            state.SkipWithError("kelvora-cli failed");
+            return;
+        }
+        b = run_child(theirs_cmd);
+        state.SetIterationTime(a.seconds);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
+    state.counters["file_MB"] = static_cast<double>(size) / 1e6;
+    state.counters["ours_s"] = a.seconds;
+    state.counters["convbin_s"] = b.seconds;
+    state.counters["ratio"] = b.seconds / a.seconds;
+    state.counters["ours_peak_MB"] = static_cast<double>(a.peak_bytes) / 1e6;
+    state.counters["peak_x_file"] = static_cast<double>(a.peak_bytes) / static_cast<double>(size);
+    state.counters["convbin_peak_MB"] = static_cast<double>(b.peak_bytes) / 1e6;
+    state.counters["ours_out_MB"] = static_cast<double>(fs::file_size(ours)) / 1e6;
+    state.counters["convbin_out_MB"] = fs::exists(theirs) ? static_cast<double>(fs::file_size(theirs)) / 1e6 : 0.0;
+}
+
+const bool registered = [] {
+    const auto files = bench::large_bench_files();
+    benchmark::RegisterBenchmark("CliPipeline/gen304_1s_500MB", BM_CliPipelineVersusConvbin,
+                                 Job{files[0].path, "2024-03-01 01:00:00", "2024-03-01 18:00:00", 30})
+        ->UseManualTime()
+        ->Iterations(1)
+        ->Unit(benchmark::kSecond);
+    const fs::path nya = bench::unpacked_shared_file("rinex/NYA100NOR_S_20241280000_01D_30S_MO.rnx.gz");
+    if (!nya.empty())
+        benchmark::RegisterBenchmark("CliPipeline/NYA100NOR_full_day", BM_CliPipelineVersusConvbin,
+                                     Job{nya, "2024-05-07 02:00:00", "2024-05-07 22:00:00", 60})
+            ->UseManualTime()
+            ->Iterations(3)
+            ->Unit(benchmark::kMillisecond);
+    return true;
+}();
+
+}  // namespace
+
+BENCHMARK_MAIN();
