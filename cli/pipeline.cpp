@@ -73,15 +73,19 @@ EditedFile run_edit_pipeline(CliCommand& c, const CliSource& src, const std::opt
     EditedFile r;
 
     // Time window and interval, before anything else.
+    r.source_data = &src.file.data_lines;
     r.orig_count = engine::count_epochs(src.file.data_lines, version);
-    engine::Lines data_out = engine::filter_data(src.file.data_lines, version, cfg.interval, cfg.time_first, cfg.time_last);
-    r.new_count = engine::count_epochs(data_out, version);
+    r.new_count = r.orig_count;
+    if (cfg.interval || cfg.time_first || cfg.time_last) {
+        r.set_data(engine::filter_data(src.file.data_lines, version, cfg.interval, cfg.time_first, cfg.time_last));
+        r.new_count = engine::count_epochs(r.data_out(), version);
+    }
     if (r.new_count != r.orig_count)
         log_lines.push_back("Époques conservées : " + std::to_string(r.new_count) + "/" + std::to_string(r.orig_count));
 
     // A constellation whose satellites present in the window are all removed one by one is removed whole.
     if (!c.disabled_sats.empty()) {
-        const engine::SatCounts presence = engine::collect_satellites_by_constellation(data_out, version);
+        const engine::SatCounts presence = engine::collect_satellites_by_constellation(r.data_out(), version);
         std::set<std::string> letters;
         for (const auto& id : c.disabled_sats) letters.insert(id.substr(0, 1));
         for (const auto& letter : letters) {
@@ -107,7 +111,7 @@ EditedFile run_edit_pipeline(CliCommand& c, const CliSource& src, const std::opt
                 const std::string_view first = trim(line.substr(0, 1));
                 if (!first.empty()) declared.insert(std::string(first));
             }
-        const engine::SatCounts presence = engine::collect_satellites_by_constellation(data_out, version);
+        const engine::SatCounts presence = engine::collect_satellites_by_constellation(r.data_out(), version);
         std::set<std::string> empty;
         for (const auto& letter : declared)
             if (!census_of(presence, letter)) empty.insert(letter);
@@ -125,8 +129,10 @@ EditedFile run_edit_pipeline(CliCommand& c, const CliSource& src, const std::opt
     // Header rewrite, with the header lines of the removed constellations left out.
     r.header_out = engine::edit_header(src.file.header_lines, cli_edit_settings(c, delta), version);
 
-    // Removals, against one census taken before them.
-    const engine::SatCounts sat_presence = engine::collect_satellites_by_constellation(data_out, version);
+    // Removals, against one census taken before them (only when there is something to remove).
+    const engine::SatCounts sat_presence = c.disabled_sys.empty() && c.disabled_sats.empty()
+                                               ? engine::SatCounts{}
+                                               : engine::collect_satellites_by_constellation(r.data_out(), version);
     const int record_length = engine::rinex2_record_length(src.file.header_lines.views());
     if (!c.disabled_sys.empty()) {
         std::set<std::string> present;
@@ -137,10 +143,10 @@ EditedFile run_edit_pipeline(CliCommand& c, const CliSource& src, const std::opt
                                 ") absente du fichier — rien à supprimer");
         }
         if (!present.empty()) {
-            data_out = engine::_drop_empty_epochs(
-                engine::filter_data_by_constellation(data_out, version, engine::SystemSelection::of(present),
+            r.set_data(engine::_drop_empty_epochs(
+                engine::filter_data_by_constellation(r.data_out(), version, engine::SystemSelection::of(present),
                                                      record_length),
-                version);
+                version));
             for (const auto& letter : present)
                 log_lines.push_back("Constellation supprimée : " + letter + " (" + constellation_name(letter) + ")");
         }
@@ -153,14 +159,14 @@ EditedFile run_edit_pipeline(CliCommand& c, const CliSource& src, const std::opt
             else cli_warn(c, "satellite " + id + " absent du fichier — rien à supprimer");
         }
         if (!present.empty()) {
-            data_out = engine::_drop_empty_epochs(
-                engine::filter_data_by_satellite(data_out, version, engine::SatSelection::of(present), record_length),
-                version);
+            r.set_data(engine::_drop_empty_epochs(
+                engine::filter_data_by_satellite(r.data_out(), version, engine::SatSelection::of(present), record_length),
+                version));
             for (const auto& id : present) log_lines.push_back("Satellite supprimé : " + id);
         }
     }
 
-    r.new_count = engine::count_epochs(data_out, version);
+    if (r.changed_data) r.new_count = engine::count_epochs(r.data_out(), version);
     if (r.new_count == 0) {
         std::vector<std::string> causes;
         if (cfg.interval) causes.push_back("INT=" + format_shortest(*cfg.interval));
@@ -177,7 +183,7 @@ EditedFile run_edit_pipeline(CliCommand& c, const CliSource& src, const std::opt
 
     // Header times follow the epochs actually kept when the window or the interval was asked for.
     if (cfg.interval || cfg.time_first || cfg.time_last) {
-        const engine::TimeBounds b = engine::compute_time_bounds(data_out, version);
+        const engine::TimeBounds b = engine::compute_time_bounds(r.data_out(), version);
         if (cfg.time_first && b.first && *cfg.time_first < *b.first)
             cli_warn(c, "TFO demandé (" + cfg.time_first->to_string() + ") — décalé à la première époque disponible (" +
                             b.first->to_string() + ")");
@@ -187,7 +193,6 @@ EditedFile run_edit_pipeline(CliCommand& c, const CliSource& src, const std::opt
         r.header_out = engine::update_time_obs_in_header(r.header_out, b.first, b.last);
     }
     r.header_out = engine::update_epoch_count_in_header(r.header_out, r.new_count);
-    r.data_out = std::move(data_out);
     return r;
 }
 

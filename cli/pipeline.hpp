@@ -17,9 +17,14 @@ namespace kelvora::cli {
 
 struct EditedFile {
     engine::Lines header_out;
-    engine::Lines data_out;
+    // The edited body: the source's own lines while no step changed them (no copy of a large list).
+    const engine::Lines* source_data = nullptr;
+    std::optional<engine::Lines> changed_data;
     std::int64_t orig_count = 0;
     std::int64_t new_count = 0;
+
+    const engine::Lines& data_out() const { return changed_data ? *changed_data : *source_data; }
+    void set_data(engine::Lines lines) { changed_data = std::move(lines); }
 };
 
 // The header edit settings of the command: every value a switch gave, the completed antenna offsets and
