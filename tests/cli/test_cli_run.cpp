@@ -233,6 +233,66 @@ TEST_F(CliFileRun, ExportRefusalsComeBeforeTheRinexOutputIsWritten) {
     }
 }
 
+TEST_F(CliFileRun, WarningsAndValuesTakenFromTheFile) {
+    const std::string s = src("site.rnx", rinex3());
+    const std::string warn = "Avertissement [" + s + "] : ";
+    struct Case {
+        std::vector<std::string> args;
+        std::string out, err;
+        std::vector<std::string> lines;  // header lines the output must hold
+    };
+    const std::vector<Case> cases = {
+        // whole days: the earliest and latest observation epochs of the day
+        {{"--tfo", "-2026-03-12", "--tlo", "-2026-03-12"},
+         "",
+         "",
+         {hl("  2026     3    12    10     0    0.0000000     GPS", "TIME OF FIRST OBS"),
+          hl("  2026     3    12    10     1   30.0000000     GPS", "TIME OF LAST OBS")}},
+        // an antenna offset alone keeps the file's other two
+        {{"--ade", "-0.01", "--adh", "--0.5"},
+         "",
+         warn + "--adh négatif (-0.5000 m) — hauteur d'antenne inhabituelle, vérifiez qu'il ne s'agit pas d'une erreur "
+                "de signe\n",
+         {hl("       -0.5000        0.0100        0.0000", "ANTENNA: DELTA H/E/N")}},
+        {{"--tya", "-ANTTYPE "}, "", "", {}},
+        {{"--tya", "-anttype"}, "", warn + "--tya : changement de type d'antenne détecté (« ANTTYPE » → « anttype »)\n", {}},
+        {{"--tyax", "-OTHER"}, "", "", {}},
+        // a window that leaves declared constellations without data, purged by --wip
+        {{"--tfo", "-2026-03-12T10:01:30", "--wip"},
+         "Époques conservées : 1/4\nConstellation purgée (déclarée mais vide) : E (Galileo)\n"
+         "Constellation purgée (déclarée mais vide) : R (GLONASS)\n",
+         warn + "constellation E (Galileo) absente du fichier — rien à supprimer\n" + warn +
+             "constellation R (GLONASS) absente du fichier — rien à supprimer\n",
+         {hl("G    2 C1C L1C", "SYS / # / OBS TYPES"), hl("     1", "# OF EPOCHS")}},
+        {{"--tlo", "-2026-03-12T09:00:00", "--tfo+"},
+         "",
+         warn + "plage --tfo---tlo demandée (2026-03-12 10:00:00 → 2026-03-12 09:00:00) hors de la plage réelle du fichier "
+                "(2026-03-12 10:00:00 → 2026-03-12 10:01:30)\n",
+         {}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        std::string out_name(1, 'w');
+        out_name += std::to_string(n++);
+        out_name += ".rnx";
+        std::vector<std::string> args{"--in", dash(s)};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        args.insert(args.end(), {"--out", dash(out_name)});
+        auto r = run(args);
+        const std::string shown = c.args[0] + " " + c.args[1];
+        if (c.args[0] == "--tlo") {  // the window misses the file: nothing left
+            EXPECT_EQ(r.code, 1) << shown;
+            EXPECT_TRUE(r.err.starts_with(c.err)) << r.err;
+            continue;
+        }
+        ASSERT_EQ(r.code, 0) << shown << r.err;
+        EXPECT_EQ(r.out, c.out + "Fichier écrit : " + (datas / out_name).string() + "\n") << shown;
+        EXPECT_EQ(r.err, c.err) << shown;
+        const std::string text = read_file(datas / out_name);
+        for (const auto& line : c.lines) EXPECT_NE(text.find(line), std::string::npos) << shown << "\n" << line;
+    }
+}
+
 TEST_F(CliFileRun, ImplausiblePositionWarnsForTheOutputAndRefusesTheExports) {
     const std::string s = src("site.rnx", rinex3());
     const std::string too_small = "⚠ Distance au centre de la Terre trop faible (";
