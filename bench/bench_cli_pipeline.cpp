@@ -39,6 +39,7 @@ ChildRun run_child(const std::vector<std::string>& argv) {
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+    ::sync();  // the previous run's output reaches the disk first, so neither run pays for the other's
     const auto t0 = std::chrono::steady_clock::now();
     pid_t pid = 0;
     if (posix_spawn(&pid, args[0], &fa, nullptr, args.data(), environ) != 0)
@@ -82,6 +83,7 @@ void BM_CliPipelineVersusConvbin(benchmark::State& state, Job job) {
                                                  "-ti", std::to_string(job.interval), "-y", "R", "-v", "2.11",
                                                  "-o", theirs.string()};
     ChildRun a, b;
+    double ours_total = 0, theirs_total = 0;
     for (auto _ : state) {
         a = run_child(ours_cmd);
         if (a.status != 0) {
@@ -90,12 +92,15 @@ void BM_CliPipelineVersusConvbin(benchmark::State& state, Job job) {
         }
         b = run_child(theirs_cmd);
         state.SetIterationTime(a.seconds);
+        ours_total += a.seconds;
+        theirs_total += b.seconds;
     }
+    const double runs = static_cast<double>(state.iterations());
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
     state.counters["file_MB"] = static_cast<double>(size) / 1e6;
-    state.counters["ours_s"] = a.seconds;
-    state.counters["convbin_s"] = b.seconds;
-    state.counters["ratio"] = b.seconds / a.seconds;
+    state.counters["ours_s"] = ours_total / runs;  // means over the runs
+    state.counters["convbin_s"] = theirs_total / runs;
+    state.counters["ratio"] = theirs_total / ours_total;
     state.counters["ours_peak_MB"] = static_cast<double>(a.peak_bytes) / 1e6;
     state.counters["peak_x_file"] = static_cast<double>(a.peak_bytes) / static_cast<double>(size);
     state.counters["convbin_peak_MB"] = static_cast<double>(b.peak_bytes) / 1e6;
