@@ -115,7 +115,7 @@ const bool registered = [] {
         ->UseManualTime()
         ->Iterations(1)
         ->Unit(benchmark::kSecond);
-    const fs::path nya = bench::unpacked_shared_file("rinex/NYA100NOR_S_20241280000_01D_30S_MO.rnx.gz");
+    const fs::path nya = bench::full_day_real_file();
     if (!nya.empty())
         benchmark::RegisterBenchmark("CliPipeline/NYA100NOR_full_day", BM_CliPipelineVersusConvbin,
                                      Job{nya, "2024-05-07 02:00:00", "2024-05-07 22:00:00", 60})

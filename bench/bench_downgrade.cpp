@@ -78,7 +78,7 @@ void BM_DowngradeTo211(benchmark::State& state, fs::path in) {
 
 }  // namespace
 
-BENCHMARK_CAPTURE(BM_DowngradeTo211, full_day_30s, bench::unpacked_shared_file("rinex/NYA100NOR_S_20241280000_01D_30S_MO.rnx.gz"))->UseManualTime()->Iterations(3)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_DowngradeTo211, full_day_30s, bench::full_day_real_file())->UseManualTime()->Iterations(3)->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(BM_DowngradeTo211, gen304_1s_500MB, bench::large_bench_files()[0].path)
     ->UseManualTime()
     ->Iterations(1)

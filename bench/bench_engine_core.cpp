@@ -89,16 +89,9 @@ void BM_WriteBack(benchmark::State& state, fs::path path) {
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    struct Input {
-        std::string label;
-        fs::path path;
-    };
-    std::vector<Input> inputs;
-    for (const bench::BenchFile& f : bench::large_bench_files()) inputs.push_back({f.label, f.path});
-    const fs::path real = bench::unpacked_shared_file("rinex/NYA100NOR_S_20241280000_01D_30S_MO.rnx.gz");
-    if (!real.empty()) inputs.push_back({"real_NYA100_30s", real});
+    const std::vector<bench::BenchFile> inputs = bench::large_and_real_bench_files();
 
-    for (const Input& in : inputs) {
+    for (const bench::BenchFile& in : inputs) {
         benchmark::RegisterBenchmark(("PlainRead/" + in.label).c_str(), BM_PlainRead, in.path)
             ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
         benchmark::RegisterBenchmark(("LoadSplitCount/" + in.label).c_str(), BM_LoadSplitCount, in.path)

@@ -79,6 +79,18 @@ inline std::filesystem::path unpacked_shared_file(const std::string& relative_gz
     return out;
 }
 
+// The largest shared real file (a full day at 30 s), unpacked once; empty when it cannot be read.
+inline std::filesystem::path full_day_real_file() {
+    return unpacked_shared_file("rinex/NYA100NOR_S_20241280000_01D_30S_MO.rnx.gz");
+}
+
+// The generated large files, then the full-day real file when it is there.
+inline std::vector<BenchFile> large_and_real_bench_files() {
+    std::vector<BenchFile> files = large_bench_files();
+    if (std::filesystem::path real = full_day_real_file(); !real.empty()) files.push_back({"real_NYA100_30s", real});
+    return files;
+}
+
 // A field of /proc/self/status in bytes ("VmHWM:", "VmRSS:"), 0 when absent.
 inline std::uint64_t status_bytes(const std::string& field) {
     std::ifstream in("/proc/self/status");

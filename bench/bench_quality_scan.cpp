@@ -47,9 +47,7 @@ void BM_QualityTallies(benchmark::State& state, fs::path path) {
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    std::vector<bench::BenchFile> inputs = bench::large_bench_files();
-    const fs::path real = bench::unpacked_shared_file("rinex/NYA100NOR_S_20241280000_01D_30S_MO.rnx.gz");
-    if (!real.empty()) inputs.push_back({"real_NYA100_30s", real});
+    const std::vector<bench::BenchFile> inputs = bench::large_and_real_bench_files();
     for (const bench::BenchFile& in : inputs) {
         benchmark::RegisterBenchmark(("QualityScan/" + in.label).c_str(), BM_QualityScan, in.path)
             ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);

@@ -37,14 +37,8 @@ void BM_SignalScan(benchmark::State& state, fs::path path) {
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    struct Input {
-        std::string label;
-        fs::path path;
-    };
-    std::vector<Input> inputs;
-    for (const bench::BenchFile& f : bench::large_bench_files()) inputs.push_back({f.label, f.path});
-    if (fs::path real = bench::unpacked_shared_file("rinex/NYA100NOR_S_20241280000_01D_30S_MO.rnx.gz"); !real.empty()) inputs.push_back({"real_NYA100_30s", real});
-    for (const Input& in : inputs)
+    const std::vector<bench::BenchFile> inputs = bench::large_and_real_bench_files();
+    for (const bench::BenchFile& in : inputs)
         benchmark::RegisterBenchmark(("SignalScan/" + in.label).c_str(), BM_SignalScan, in.path)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime()
