@@ -37,15 +37,22 @@ std::size_t decode_one(std::string_view s, std::size_t i, char32_t& cp) noexcept
     return len;
 }
 
+// Calls f(code point, byte length) for each code point; a malformed byte comes as length 0 (one byte used).
+template <class F>
+void for_each_code_point(std::string_view s, F&& f) {
+    for (std::size_t i = 0; i < s.size();) {
+        char32_t cp = 0;
+        std::size_t len = decode_one(s, i, cp);
+        f(cp, len);
+        i += len ? len : 1;
+    }
+}
+
 }  // namespace
 
 std::size_t utf8_length(std::string_view s) noexcept {
     std::size_t n = 0;
-    for (std::size_t i = 0; i < s.size(); ++n) {
-        char32_t cp;
-        std::size_t len = decode_one(s, i, cp);
-        i += len ? len : 1;
-    }
+    for_each_code_point(s, [&](char32_t, std::size_t) { ++n; });
     return n;
 }
 
@@ -71,12 +78,7 @@ void utf8_append(std::string& out, char32_t cp) {
 std::u32string utf8_decode(std::string_view s) {
     std::u32string out;
     out.reserve(s.size());
-    for (std::size_t i = 0; i < s.size();) {
-        char32_t cp;
-        std::size_t len = decode_one(s, i, cp);
-        out.push_back(len ? cp : U'\uFFFD');
-        i += len ? len : 1;
-    }
+    for_each_code_point(s, [&](char32_t cp, std::size_t len) { out.push_back(len ? cp : U'\uFFFD'); });
     return out;
 }
 
@@ -92,12 +94,7 @@ std::string utf8_sanitize(std::string_view s) { return utf8_encode(utf8_decode(s
 std::string to_ascii_qmark(std::string_view utf8) {
     std::string out;
     out.reserve(utf8.size());
-    for (std::size_t i = 0; i < utf8.size();) {
-        char32_t cp;
-        std::size_t len = decode_one(utf8, i, cp);
-        out.push_back(len == 1 ? static_cast<char>(cp) : '?');
-        i += len ? len : 1;
-    }
+    for_each_code_point(utf8, [&](char32_t cp, std::size_t len) { out.push_back(len == 1 ? static_cast<char>(cp) : '?'); });
     return out;
 }
 
