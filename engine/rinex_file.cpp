@@ -40,13 +40,14 @@ ByteCensus census_of(std::string_view text) noexcept {
     std::size_t n = text.size(), i = 0;
     unsigned other = 0;
     while (i < n) {
-        std::size_t m = std::min<std::size_t>(n - i, 255);
+        std::size_t m = std::min<std::size_t>(n - i, 192);  // a multiple of the vector width: no scalar tail per block
         unsigned char nl = 0, ob = 0;
         for (std::size_t j = 0; j < m; ++j) {
             unsigned char b = p[i + j];
             nl += static_cast<unsigned char>(b == '\n');
-            ob |= static_cast<unsigned char>(b == '\r' || b == '\v' || b == '\f' ||
-                                             static_cast<unsigned char>(b - 0x1c) < 3);
+            // "\v" "\f" "\r" are 0x0B-0x0D and 0x1C-0x1E the file separators: two range tests, no branch.
+            ob |= static_cast<unsigned char>(static_cast<unsigned char>(b - 0x0b) < 3) |
+                  static_cast<unsigned char>(static_cast<unsigned char>(b - 0x1c) < 3);
         }
         c.newlines += nl;
         other |= ob;
