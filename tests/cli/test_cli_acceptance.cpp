@@ -1,4 +1,4 @@
-// End to end on every shared RINEX 2.11, 3.0x and 4.0x file: a time window, an interval, a removed
+// End to end on every shared RINEX 2.11, 3.0x and 4.0x file and on generated files: a time window, an interval, a removed
 // constellation and a conversion down to RINEX 2 (2.11, or 2.10 for a 2.11 source), run as a process.
 // The output is read back by a small reader of this test's own and compared with the source: header
 // times and epoch count against the body, epochs against the window on the thinned grid, every kept
@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/rinex_generator.hpp"
 #include "test_support.hpp"
 
 namespace kelvora::cli {
@@ -202,16 +203,15 @@ bool compatible(const std::string& code2, const std::string& code3) {
     return code3[0] == t;
 }
 
-TEST(CliAcceptance, WindowIntervalRemovalAndConversionOnEverySharedFile) {
-    kelvora::testing::TempDir dir;
-    const fs::path home = dir / "home";
+// Files the check applies to: RINEX 2.11 and later, with at least two observation epochs.
+bool checkable(const Obs& src) { return src.version >= 2.11 && src.epochs.size() >= 2; }
+
+// Runs the window + interval + removal + conversion command on `file` (read as `src`; output into the data
+// folder of `home`) and checks the output against the source.
+void check_edited_copy(const fs::path& file, const Obs& src, const fs::path& home) {
     const fs::path datas = home / "Documents" / "Kelvora" / "Datas";
-    fs::create_directories(home / "Documents");
-    int checked = 0;
-    for (const auto& file : kelvora::testing::shared_rinex_files(dir.path())) {
+    {
         SCOPED_TRACE(file.filename().string());
-        const Obs src = read_obs(file);
-        if (src.version < 2.11 || src.epochs.size() < 2) continue;
         const bool v2 = src.version < 3.0;
 
         // the window: from the first quarter to the third, whole seconds
@@ -292,9 +292,53 @@ TEST(CliAcceptance, WindowIntervalRemovalAndConversionOnEverySharedFile) {
             }
         }
         EXPECT_GT(values, 0u);
+    }
+}
+
+fs::path sandbox_home(const kelvora::testing::TempDir& dir) {
+    const fs::path home = dir / "home";
+    fs::create_directories(home / "Documents");
+    return home;
+}
+
+TEST(CliAcceptance, WindowIntervalRemovalAndConversionOnEverySharedFile) {
+    kelvora::testing::TempDir dir;
+    const fs::path home = sandbox_home(dir);
+    int checked = 0;
+    for (const auto& file : kelvora::testing::shared_rinex_files(dir.path())) {
+        const Obs src = read_obs(file);
+        if (!checkable(src)) continue;
+        check_edited_copy(file, src, home);
         ++checked;
     }
     EXPECT_GE(checked, 15);
+}
+
+// Generated multi-GNSS files with power-failure, new-occupation and comment events, in both layouts and
+// both line endings, stand in for files of other receivers.
+TEST(CliAcceptance, WindowIntervalRemovalAndConversionOnGeneratedFiles) {
+    kelvora::testing::TempDir dir;
+    const fs::path home = sandbox_home(dir);
+    struct Case {
+        double version;
+        int interval;
+        const char* newline;
+        const char* name;
+    };
+    for (const Case& c : {Case{3.04, 30, "\n", "GENE00FRA_R_20240610000_02H_30S_MO.rnx"},
+                          Case{3.04, 1, "\r\n", "GENE00FRA_R_20240610000_05M_01S_MO.rnx"},
+                          Case{2.11, 30, "\n", "gene0610.24o"}, Case{2.11, 1, "\r\n", "genf0610.24o"}}) {
+        bench::RinexGenOptions opt;
+        opt.version = c.version;
+        opt.interval_s = c.interval;
+        opt.hours = c.interval == 1 ? 0.08 : 2.0;
+        opt.newline = c.newline;
+        const fs::path file = dir / c.name;
+        bench::generate_rinex_obs(file, opt);
+        const Obs src = read_obs(file);
+        ASSERT_TRUE(checkable(src)) << c.name;
+        check_edited_copy(file, src, home);
+    }
 }
 
 }  // namespace
