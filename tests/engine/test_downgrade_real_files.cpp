@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/numbers.hpp"
+#include "bench/rinex_generator.hpp"
 #include "base/text.hpp"
 #include "engine/downgrade.hpp"
 #include "engine/downgrade_plan.hpp"
@@ -113,15 +114,12 @@ std::vector<Epoch> read_v2(const RinexFile& f, std::vector<std::string>& types) 
     return out;
 }
 
-TEST(DowngradeRealFiles, EveryRinex3And4FileConvertsFieldForField) {
-    testing::TempDir dir;
-    int converted = 0;
-    for (const auto& path : testing::shared_rinex_files(dir.path())) {
-        RinexFile src = load_rinex_file(path);
-        if (src.version < 3.0) continue;
+// Converts `path` (a RINEX 3/4 file whose plan is not refused) to 2.11 in `dir` and compares the result with
+// the source field by field.
+void check_conversion(const std::filesystem::path& path, const RinexFile& src, const DowngradePlan& plan,
+                      const std::filesystem::path& dir) {
+    {
         SCOPED_TRACE(path.filename().string());
-        auto plan = _build_v2_downgrade_plan(src.header_lines.views(), PRIORITY);
-        if (plan.refused) continue;
         DowngradeResult r = downgrade_rinex(src.header_lines, src.data_lines, src.version, 2.11, PRIORITY);
         auto out_path = dir / (path.filename().string() + ".v2");
         write_rinex_lines(out_path, r.header.views(), r.data.views(), src.src_newline);
@@ -160,9 +158,36 @@ TEST(DowngradeRealFiles, EveryRinex3And4FileConvertsFieldForField) {
                 }
             }
         }
+    }
+}
+
+TEST(DowngradeRealFiles, EveryRinex3And4FileConvertsFieldForField) {
+    testing::TempDir dir;
+    int converted = 0;
+    for (const auto& path : testing::shared_rinex_files(dir.path())) {
+        RinexFile src = load_rinex_file(path);
+        if (src.version < 3.0) continue;
+        auto plan = _build_v2_downgrade_plan(src.header_lines.views(), PRIORITY);
+        if (plan.refused) continue;
+        check_conversion(path, src, plan, dir.path());
         ++converted;
     }
     EXPECT_GE(converted, 10);
+}
+
+// A generated multi-GNSS file with power-failure, new-occupation and comment events, CRLF line ends.
+TEST(DowngradeRealFiles, GeneratedFileConvertsFieldForField) {
+    testing::TempDir dir;
+    bench::RinexGenOptions opt;
+    opt.hours = 1.0;
+    opt.interval_s = 30;
+    opt.newline = "\r\n";
+    auto path = dir / "GENE00FRA_R_20240610000_01H_30S_MO.rnx";
+    bench::generate_rinex_obs(path, opt);
+    RinexFile src = load_rinex_file(path);
+    auto plan = _build_v2_downgrade_plan(src.header_lines.views(), PRIORITY);
+    ASSERT_FALSE(plan.refused);
+    check_conversion(path, src, plan, dir.path());
 }
 
 TEST(DowngradeEntry, RefusalsInTheirOrder) {
