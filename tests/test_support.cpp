@@ -1,5 +1,7 @@
 #include "test_support.hpp"
 
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
@@ -13,6 +15,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <stdexcept>
@@ -22,6 +26,37 @@ extern char** environ;
 namespace kelvora::testing {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// Every test binary runs with HOME in a temporary folder of its own (with an empty Documents folder), so
+// that no test reads or writes the settings, stores or data folder of the person running the tests, and
+// the programs the tests start inherit the same sandbox. Tests that need another HOME set their own.
+class SandboxHome : public ::testing::Environment {
+public:
+    void SetUp() override {
+        dir_ = std::make_unique<TempDir>();
+        fs::create_directories(dir_->path() / "Documents");
+        if (const char* h = std::getenv("HOME")) old_home_ = h;
+        if (const char* x = std::getenv("XDG_CONFIG_HOME")) old_xdg_ = x;
+        setenv("HOME", dir_->path().c_str(), 1);
+        unsetenv("XDG_CONFIG_HOME");
+    }
+    void TearDown() override {
+        if (old_home_) setenv("HOME", old_home_->c_str(), 1);
+        else unsetenv("HOME");
+        if (old_xdg_) setenv("XDG_CONFIG_HOME", old_xdg_->c_str(), 1);
+        dir_.reset();
+    }
+
+private:
+    std::unique_ptr<TempDir> dir_;
+    std::optional<std::string> old_home_, old_xdg_;
+};
+
+[[maybe_unused]] ::testing::Environment* const sandbox_home = ::testing::AddGlobalTestEnvironment(new SandboxHome);
+
+}  // namespace
 
 fs::path shared_data(const std::string& relative) {
     fs::path p = fs::path(KELVORA_SHARED_DATA) / relative;

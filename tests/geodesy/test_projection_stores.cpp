@@ -220,11 +220,13 @@ TEST(ProjectionStores, InTheUserConfigFolder) {
     EXPECT_EQ(_load_custom_projections(), CustomProjectionStore{});
     EXPECT_TRUE(fs::exists(box.home() / "Documents" / "Kelvora" / "projections_perso.json"));
 
-    // No home folder: nothing is read or written, and nothing fails.
-    box.env().set("HOME", std::nullopt);
-    box.env().set("USER", "no-such-user-here");
+    // A home folder that cannot hold the program's folders (a plain file): nothing is written, nothing fails.
+    // (Unsetting HOME would fall back on the user database, that is on the real home folder.)
+    box.file("not-a-folder", "x");
+    box.env().set("HOME", (box.home() / "not-a-folder").string());
     EXPECT_NO_THROW(_save_last_zone("UTM", ""));
     EXPECT_NO_THROW(_load_custom_projections());
+    EXPECT_EQ(read_file(box.home() / "not-a-folder"), "x");
 }
 
 }  // namespace
