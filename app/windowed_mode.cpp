@@ -39,7 +39,7 @@ void schedule_start_file(tk::Interp& interp, tk::Services& services, StartWindow
     std::error_code ec;
     if (std::filesystem::exists(path, ec)) {
         window.set_input(path);
-        interp.owner().after(100, [&window, path] { window.load_file(path); });
+        interp.owner().after(100, [&window, path] { window._load_file(path); });
     } else {
         // Translated when the timer fires, in the language the main window has applied by then.
         interp.owner().after(200, [&services, path] {

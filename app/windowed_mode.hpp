@@ -18,7 +18,7 @@ class StartWindow {
 public:
     virtual ~StartWindow() = default;
     virtual void set_input(const std::string& path) = 0;   // the file section's path field
-    virtual void load_file(const std::string& path) = 0;   // returns at once; loads in the background
+    virtual void _load_file(const std::string& path) = 0;   // returns at once; loads in the background
 };
 
 // Until the main window is built, the root window stays empty and carries the program's title.
@@ -26,7 +26,7 @@ class EmptyStartWindow : public StartWindow {
 public:
     explicit EmptyStartWindow(ui::tk::Interp& interp);
     void set_input(const std::string&) override {}
-    void load_file(const std::string&) override {}
+    void _load_file(const std::string&) override {}
 };
 
 struct WindowedDeps {

@@ -213,7 +213,7 @@ std::string format_general(double x, int significant) {
     return fmt::format("{:.{}g}", x, significant);
 }
 
-std::string fmt_thousands(double x, int decimals) {
+std::string _fmt_thousands(double x, int decimals) {
     std::string t = format_fixed(x, decimals);
     if (!std::isfinite(x)) return t;
     std::string sign;

@@ -46,7 +46,7 @@ std::string format_general(double x, int significant = 6);
 
 // Groups of three digits separated by U+00A0 after rounding half-even to `decimals` decimals;
 // the sign stays outside the groups ("-1 234 567", "12 345.68").
-std::string fmt_thousands(double x, int decimals = 0);
+std::string _fmt_thousands(double x, int decimals = 0);
 
 // Floor division and modulo: the quotient rounds toward minus infinity, the remainder takes the sign of b.
 constexpr std::int64_t floor_div(std::int64_t a, std::int64_t b) noexcept {

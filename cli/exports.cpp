@@ -70,8 +70,8 @@ void write_exports(const CliCommand& c, const Xyz& xyz, const std::string& effec
         const std::vector<mapexport::KmlPoint> points{{g.lat, g.lon, g.h, name}};
         // The writer follows the final extension, not the switch.
         const bool kmz = lower_ext(path) == ".kmz";
-        if (kmz) mapexport::write_kmz_placemark(path, points);
-        else mapexport::write_kml_placemark(path, points);
+        if (kmz) mapexport::_write_kmz_placemark(path, points);
+        else mapexport::_write_kml_placemark(path, points);
         log_lines.push_back(std::string(kmz ? "KMZ" : "KML") + " écrit : " + path.string());
     }
 

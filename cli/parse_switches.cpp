@@ -113,7 +113,7 @@ private:
         std::string val = _cli_strip_dash(argv_[i_ + 1], sw_);
         // The target version takes a decimal point only; whether it is a version the program writes is
         // decided once the source is read.
-        auto ver = _cli_read_number(val, false, NonFinite::accept);
+        auto ver = cli_read_number(val, false, NonFinite::accept);
         if (!ver) throw CliError(sw_ + " : version cible invalide : « " + val + " »");
         i_ += 2;
         std::optional<std::string> name;
@@ -164,7 +164,7 @@ private:
 
     // Numbers of the offsets and the interval take a decimal comma; a non-finite value is no number.
     static std::optional<double> number(std::string_view val) {
-        return _cli_read_number(val, true, NonFinite::refuse);
+        return cli_read_number(val, true, NonFinite::refuse);
     }
 
     void antenna_height(const std::string& val) {

@@ -11,7 +11,7 @@
 
 namespace kelvora::cli {
 
-std::optional<double> _cli_read_number(std::string_view text, bool comma, NonFinite nf) {
+std::optional<double> cli_read_number(std::string_view text, bool comma, NonFinite nf) {
     std::string s(trim_unicode(text));
     if (comma) std::replace(s.begin(), s.end(), ',', '.');
     // Single underscores between two digits group the digits ("1_000.5"); any other underscore is an error.
@@ -37,7 +37,7 @@ bool _cli_help_requested(const std::vector<std::string>& argv) {
 std::optional<std::array<double, 3>> _cli_xyz_floats(std::span<const std::string_view, 3> parts) {
     std::array<double, 3> xyz{};
     for (std::size_t k = 0; k < 3; ++k) {
-        auto v = _cli_read_number(parts[k], true, NonFinite::refuse);
+        auto v = cli_read_number(parts[k], true, NonFinite::refuse);
         if (!v) return std::nullopt;
         xyz[k] = *v;
     }

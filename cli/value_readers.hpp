@@ -18,7 +18,7 @@ namespace kelvora::cli {
 // point and fraction, an optional exponent, single underscores between two digits (ignored), and the
 // words inf/infinity/nan when `nf` accepts them. With `comma`, every "," becomes "." first. A value too
 // large for a double is an infinity, refused like the words when `nf` is refuse.
-std::optional<double> _cli_read_number(std::string_view text, bool comma, NonFinite nf);
+std::optional<double> cli_read_number(std::string_view text, bool comma, NonFinite nf);
 
 // True when one token's canonical form is "--help".
 bool _cli_help_requested(const std::vector<std::string>& argv);

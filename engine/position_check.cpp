@@ -55,21 +55,21 @@ std::vector<CoherenceEntry> check_xyz_coherence(double x, double y, double z,
         double v, lim;
     } axes[] = {{"X", x, lim_xy}, {"Y", y, lim_xy}, {"Z", z, lim_z}};
     for (const auto& ax : axes)
-        if (std::fabs(ax.v) > ax.lim) warn("xyz_warn_axis", {{"axis", std::string(ax.axis)}, {"v", fmt_thousands(ax.v)}});
+        if (std::fabs(ax.v) > ax.lim) warn("xyz_warn_axis", {{"axis", std::string(ax.axis)}, {"v", _fmt_thousands(ax.v)}});
 
     const double r = std::sqrt(x * x + y * y + z * z);
     if (r < *r_min) {
-        out.push_back({false, "error", "xyz_err_too_small", {{"r", fmt_thousands(r)}, {"rmin", fmt_thousands(*r_min)}}});
+        out.push_back({false, "error", "xyz_err_too_small", {{"r", _fmt_thousands(r)}, {"rmin", _fmt_thousands(*r_min)}}});
         return out;
     }
     if (r > a + *max_margin) {
-        out.push_back({false, "error", "xyz_err_too_large", {{"r", fmt_thousands(r)}, {"max", fmt_thousands(a + *max_margin)}}});
+        out.push_back({false, "error", "xyz_err_too_large", {{"r", _fmt_thousands(r)}, {"max", _fmt_thousands(a + *max_margin)}}});
         return out;
     }
 
     const double h = ellipsoidal_height(x, y, z, a, e2);
     if (r > a + 10000.0)
-        warn("xyz_warn_above_ell", {{"r", fmt_thousands(r)}, {"thr", fmt_thousands(a + 10000.0)}, {"elev", h}});
+        warn("xyz_warn_above_ell", {{"r", _fmt_thousands(r)}, {"thr", _fmt_thousands(a + 10000.0)}, {"elev", h}});
     else if (h < -200.0)
         warn("xyz_warn_neg_h", {{"h", h}});
 

@@ -29,7 +29,7 @@ std::string esc(std::string_view s) {
     return out;
 }
 
-std::string build_kml_string(const std::vector<KmlPoint>& points) {
+std::string _build_kml_string(const std::vector<KmlPoint>& points) {
     std::string out =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         "<kml xmlns=\"http://www.opengis.net/kml/2.2\">\n"
@@ -50,8 +50,8 @@ std::string build_kml_string(const std::vector<KmlPoint>& points) {
     return out;
 }
 
-void write_kml_placemark(const std::filesystem::path& path, const std::vector<KmlPoint>& points) {
-    std::string text = build_kml_string(points);
+void _write_kml_placemark(const std::filesystem::path& path, const std::vector<KmlPoint>& points) {
+    std::string text = _build_kml_string(points);
     if constexpr (IS_WINDOWS) {
         std::string crlf;
         crlf.reserve(text.size() + text.size() / 16);
@@ -128,8 +128,8 @@ std::string build_kmz_bytes(std::string_view kml) {
     return bytes;
 }
 
-void write_kmz_placemark(const std::filesystem::path& path, const std::vector<KmlPoint>& points) {
-    write_file_atomic(path, build_kmz_bytes(build_kml_string(points)));
+void _write_kmz_placemark(const std::filesystem::path& path, const std::vector<KmlPoint>& points) {
+    write_file_atomic(path, build_kmz_bytes(_build_kml_string(points)));
 }
 
 }  // namespace kelvora::mapexport

@@ -24,18 +24,18 @@ std::string esc(std::string_view s);
 
 // The whole KML document of `points` (lines end with LF); the description gives the height in the
 // current interface language. Throws std::invalid_argument when a coordinate or height is not finite.
-std::string build_kml_string(const std::vector<KmlPoint>& points);
+std::string _build_kml_string(const std::vector<KmlPoint>& points);
 
 // Writes the document to `path` (UTF-8, no byte order mark, the platform's text line ends), replacing an
 // existing file atomically. The text is built first: a refused point leaves the file untouched.
 // File system errors are thrown as std::runtime_error.
-void write_kml_placemark(const std::filesystem::path& path, const std::vector<KmlPoint>& points);
+void _write_kml_placemark(const std::filesystem::path& path, const std::vector<KmlPoint>& points);
 
 // Writes a ZIP archive to `path` holding the document (LF line ends) as its single deflated member
 // "doc.kml", dated with the local time; replaces an existing file atomically.
-void write_kmz_placemark(const std::filesystem::path& path, const std::vector<KmlPoint>& points);
+void _write_kmz_placemark(const std::filesystem::path& path, const std::vector<KmlPoint>& points);
 
-// The archive bytes that write_kmz_placemark writes, for a given document text.
+// The archive bytes that _write_kmz_placemark writes, for a given document text.
 std::string build_kmz_bytes(std::string_view kml);
 
 }  // namespace kelvora::mapexport

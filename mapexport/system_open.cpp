@@ -86,7 +86,7 @@ int spawn_detached(const std::vector<std::string>& argv, ChildOutput output) {
 
 #endif
 
-void open_with_system_default(const std::string& target, Platform platform) {
+void _open_with_system_default(const std::string& target, Platform platform) {
     if (platform == Platform::windows) {
         windows_shell_open(target);
         return;

@@ -29,7 +29,7 @@ int spawn_detached(const std::vector<std::string>& argv, ChildOutput output);
 // Opens `target` (a path or a link) with the system's program: the Windows shell's default action, "open"
 // on macOS, "xdg-open" elsewhere, with `target` as the only argument and its output discarded. Returns at
 // once; throws std::runtime_error when the program cannot be started.
-void open_with_system_default(const std::string& target, Platform platform = current_platform());
+void _open_with_system_default(const std::string& target, Platform platform = current_platform());
 
 // The Windows shell's default "open" action on `target`; throws when the shell refuses it. On other
 // systems there is no such shell and it throws.

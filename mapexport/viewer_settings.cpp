@@ -30,13 +30,13 @@ std::optional<nlohmann::ordered_json> parse_file(const std::filesystem::path& fi
 
 }  // namespace
 
-nlohmann::ordered_json read_kml_viewer_raw(const std::filesystem::path& file) {
+nlohmann::ordered_json _read_kml_viewer_raw(const std::filesystem::path& file) {
     std::optional<nlohmann::ordered_json> value = parse_file(file);
     if (!value || !value->is_object()) return nlohmann::ordered_json::object();
     return std::move(*value);
 }
 
-void write_kml_viewer_raw(const std::filesystem::path& file, const nlohmann::ordered_json& data) {
+void _write_kml_viewer_raw(const std::filesystem::path& file, const nlohmann::ordered_json& data) {
     try {
         // dump() refuses text that is not UTF-8: such a value cannot be written, and the write is dropped.
         const std::string text = data.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::strict);
@@ -45,37 +45,37 @@ void write_kml_viewer_raw(const std::filesystem::path& file, const nlohmann::ord
     }
 }
 
-std::string load_kml_custom_url(const std::filesystem::path& file) {
-    const nlohmann::ordered_json data = read_kml_viewer_raw(file);
+std::string _load_kml_custom_url(const std::filesystem::path& file) {
+    const nlohmann::ordered_json data = _read_kml_viewer_raw(file);
     const auto it = data.find("custom_url");
     if (it == data.end() || !it->is_string()) return {};
     return std::string(trim_unicode(it->get_ref<const std::string&>()));
 }
 
-void save_kml_custom_url(const std::filesystem::path& file, std::optional<std::string_view> url) {
+void _save_kml_custom_url(const std::filesystem::path& file, std::optional<std::string_view> url) {
     try {
-        nlohmann::ordered_json data = read_kml_viewer_raw(file);
+        nlohmann::ordered_json data = _read_kml_viewer_raw(file);
         const std::string_view trimmed = url ? trim_unicode(*url) : std::string_view{};
         if (!trimmed.empty())
             data["custom_url"] = std::string(trimmed);
         else
             data.erase("custom_url");
-        write_kml_viewer_raw(file, data);
+        _write_kml_viewer_raw(file, data);
     } catch (...) {
     }
 }
 
-void save_kml_viewer_config(const std::filesystem::path& file, std::string_view mode, std::string_view path) {
+void _save_kml_viewer_config(const std::filesystem::path& file, std::string_view mode, std::string_view path) {
     try {
-        nlohmann::ordered_json data = read_kml_viewer_raw(file);
+        nlohmann::ordered_json data = _read_kml_viewer_raw(file);
         data["mode"] = std::string(mode);
         data["path"] = std::string(path);
-        write_kml_viewer_raw(file, data);
+        _write_kml_viewer_raw(file, data);
     } catch (...) {
     }
 }
 
-std::optional<ViewerChoice> load_kml_viewer_config(const std::filesystem::path& file) {
+std::optional<ViewerChoice> _load_kml_viewer_config(const std::filesystem::path& file) {
     try {
         const std::optional<nlohmann::ordered_json> data = parse_file(file);
         if (!data || !data->is_object()) return std::nullopt;
@@ -93,37 +93,37 @@ std::optional<ViewerChoice> load_kml_viewer_config(const std::filesystem::path& 
     }
 }
 
-std::filesystem::path kml_viewer_config_path() { return settings::_app_config_dir() / KML_VIEWER_FILENAME; }
+std::filesystem::path _kml_viewer_config_path() { return settings::_app_config_dir() / KML_VIEWER_FILENAME; }
 
 // Locating the file never raises either: without a usable storage tree there is nothing to read or write.
 namespace {
 template <class Fn, class R = std::invoke_result_t<Fn, const std::filesystem::path&>>
 R on_config_file(Fn fn, R fallback) {
     try {
-        return fn(kml_viewer_config_path());
+        return fn(_kml_viewer_config_path());
     } catch (...) {
         return fallback;
     }
 }
 }  // namespace
 
-nlohmann::ordered_json read_kml_viewer_raw() {
-    return on_config_file([](const auto& f) { return read_kml_viewer_raw(f); }, nlohmann::ordered_json::object());
+nlohmann::ordered_json _read_kml_viewer_raw() {
+    return on_config_file([](const auto& f) { return _read_kml_viewer_raw(f); }, nlohmann::ordered_json::object());
 }
-void write_kml_viewer_raw(const nlohmann::ordered_json& data) {
-    on_config_file([&](const auto& f) { write_kml_viewer_raw(f, data); return 0; }, 0);
+void _write_kml_viewer_raw(const nlohmann::ordered_json& data) {
+    on_config_file([&](const auto& f) { _write_kml_viewer_raw(f, data); return 0; }, 0);
 }
-std::string load_kml_custom_url() {
-    return on_config_file([](const auto& f) { return load_kml_custom_url(f); }, std::string());
+std::string _load_kml_custom_url() {
+    return on_config_file([](const auto& f) { return _load_kml_custom_url(f); }, std::string());
 }
-void save_kml_custom_url(std::optional<std::string_view> url) {
-    on_config_file([&](const auto& f) { save_kml_custom_url(f, url); return 0; }, 0);
+void _save_kml_custom_url(std::optional<std::string_view> url) {
+    on_config_file([&](const auto& f) { _save_kml_custom_url(f, url); return 0; }, 0);
 }
-void save_kml_viewer_config(std::string_view mode, std::string_view path) {
-    on_config_file([&](const auto& f) { save_kml_viewer_config(f, mode, path); return 0; }, 0);
+void _save_kml_viewer_config(std::string_view mode, std::string_view path) {
+    on_config_file([&](const auto& f) { _save_kml_viewer_config(f, mode, path); return 0; }, 0);
 }
-std::optional<ViewerChoice> load_kml_viewer_config() {
-    return on_config_file([](const auto& f) { return load_kml_viewer_config(f); }, std::optional<ViewerChoice>());
+std::optional<ViewerChoice> _load_kml_viewer_config() {
+    return on_config_file([](const auto& f) { return _load_kml_viewer_config(f); }, std::optional<ViewerChoice>());
 }
 
 }  // namespace kelvora::mapexport

@@ -6,7 +6,7 @@ namespace kelvora::mapexport {
 
 std::string link_coordinate(double degrees) { return format_fixed(degrees, 7); }
 
-std::string web_map_url(std::string_view provider, double lat, double lon) {
+std::string _web_map_url(std::string_view provider, double lat, double lon) {
     const std::string la = link_coordinate(lat);
     const std::string lo = link_coordinate(lon);
     if (provider == "otm")
@@ -29,7 +29,7 @@ std::string replace_all(std::string_view text, std::string_view marker, std::str
 }
 }  // namespace
 
-std::string custom_map_url(std::string_view url_template, double lat, double lon) {
+std::string _custom_map_url(std::string_view url_template, double lat, double lon) {
     const std::string with_lat = replace_all(url_template, "{lat}", link_coordinate(lat));
     return replace_all(with_lat, "{lon}", link_coordinate(lon));
 }

@@ -14,10 +14,10 @@ std::string link_coordinate(double degrees);
 
 // The link for provider "otm" (OpenTopoMap), "gew" (Google Earth web) or anything else (OpenStreetMap).
 // The provider is compared exactly, case included.
-std::string web_map_url(std::string_view provider, double lat, double lon);
+std::string _web_map_url(std::string_view provider, double lat, double lon);
 
 // `url_template` with every "{lat}" then every "{lon}" replaced by the coordinates; nothing else is
 // interpreted or escaped.
-std::string custom_map_url(std::string_view url_template, double lat, double lon);
+std::string _custom_map_url(std::string_view url_template, double lat, double lon);
 
 }  // namespace kelvora::mapexport

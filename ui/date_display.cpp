@@ -44,7 +44,7 @@ DateDisplayWidget::DateDisplayWidget(tk::Interp& interp, std::string path, std::
     interp_.call({"pack", path_ + ".date", "-side", "left", "-padx", tk::Word(std::vector<std::string>{"6", "0"})});
     interp_.call({"pack", path_ + ".t", "-side", "left"});
     interp_.call({"pack", path_ + ".time", "-side", "left", "-padx", tk::Word(std::vector<std::string>{"0", "6"})});
-    std::string click = owner_.command([this] { clicked(); });
+    std::string click = owner_.command([this] { _clicked(); });
     for (const std::string& target : {path_, path_ + ".date", path_ + ".t", path_ + ".time"}) {
         interp_.call({"bind", target, "<Button-1>", click});
         interp_.call({"bind", target, "<Double-Button-1>", click});
@@ -62,12 +62,12 @@ void DateDisplayWidget::set_enabled(bool enabled) {
 
 void DateDisplayWidget::set_dt(const std::optional<DateTime>& dt) {
     dt_ = dt;
-    render();
+    _render();
 }
 
 void DateDisplayWidget::set_local_offset(std::optional<std::int64_t> offset_s) {
     offset_ = offset_s;
-    render();
+    _render();
 }
 
 std::string DateDisplayWidget::get_str() const {
@@ -75,7 +75,7 @@ std::string DateDisplayWidget::get_str() const {
     return date_text(*dt_) + "T" + time_text(*dt_);
 }
 
-void DateDisplayWidget::clicked() {
+void DateDisplayWidget::_clicked() {
     if (!enabled_ || click_pending_) return;
     click_pending_ = true;
     owner_.after(DATE_CLICK_DEBOUNCE_MS, [this] {
@@ -84,7 +84,7 @@ void DateDisplayWidget::clicked() {
     });
 }
 
-void DateDisplayWidget::render() {
+void DateDisplayWidget::_render() {
     DateTexts t = date_display_texts(dt_, offset_);
     interp_.call({path_ + ".date", "configure", "-text", t.date});
     interp_.call({path_ + ".t", "configure", "-text", t.t});

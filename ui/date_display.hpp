@@ -39,8 +39,8 @@ public:
     std::string get_str() const;
 
 private:
-    void clicked();
-    void render();
+    void _clicked();
+    void _render();
     tk::Interp& interp_;
     tk::Owner owner_;
     std::string path_;

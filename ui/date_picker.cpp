@@ -42,8 +42,8 @@ DateTimePickerDialog::DateTimePickerDialog(tk::Interp& interp, tk::Services& ser
       var_cs_(interp, model_.start_fields()[3]) {
     interp_.call({"toplevel", path_});
     prepare_dialog(interp_, path_, parent, title);
-    build();
-    draw_calendar();
+    _build();
+    _draw_calendar();
     show_modal(interp_, path_, parent);
 }
 
@@ -57,7 +57,7 @@ std::string DateTimePickerDialog::day_button(int row, int col) const {
 
 void DateTimePickerDialog::wait() { wait_window(interp_, path_); }
 
-void DateTimePickerDialog::build() {
+void DateTimePickerDialog::_build() {
     const Palette& p = palette();
     tk::Interp& in = interp_;
     if (model_.has_offset()) {
@@ -73,8 +73,8 @@ void DateTimePickerDialog::build() {
         in.call({"button", nav + "." + name, "-text", text, "-command", cmd, "-bg", p.PANEL_BG, "-fg", p.TEXT,
                  "-relief", "flat", "-font", ui_font(11), "-cursor", "hand2", "-highlightthickness", 0});
     };
-    arrow("prev", "\u25C0", owner_.command([this] { prev_month(); }));
-    arrow("next", "\u25B6", owner_.command([this] { next_month(); }));
+    arrow("prev", "\u25C0", owner_.command([this] { _prev_month(); }));
+    arrow("next", "\u25B6", owner_.command([this] { _next_month(); }));
     in.call({"label", nav + ".month", "-text", "", "-bg", p.PANEL_BG, "-fg", p.TEXT, "-font", ui_font(11, {"bold"}),
              "-width", 20});
     in.call({"pack", nav + ".prev", "-side", "left", "-padx", 8, "-pady", 6});
@@ -102,7 +102,7 @@ void DateTimePickerDialog::build() {
     }
     select_cmd_ = owner_.command([this](const tk::Args& a) {
         if (a.size() == 1) {
-            if (auto d = parse_int(a[0])) select_day(static_cast<int>(*d));
+            if (auto d = parse_int(a[0])) _select_day(static_cast<int>(*d));
         }
     });
     nothing_cmd_ = owner_.command([] {});
@@ -146,14 +146,14 @@ void DateTimePickerDialog::build() {
     in.call({"button", bf + ".cancel", "-text", settings::T("cal_cancel"), "-command",
              tk::make_list({"destroy", path_}), "-bg", p.ACCENT, "-fg", "white", "-activebackground", p.ACCENT2,
              "-relief", "flat", "-font", ui_font(10), "-padx", 14, "-cursor", "hand2", "-highlightthickness", 0});
-    in.call({"button", bf + ".ok", "-text", settings::T("cal_ok"), "-command", owner_.command([this] { on_ok(); }),
+    in.call({"button", bf + ".ok", "-text", settings::T("cal_ok"), "-command", owner_.command([this] { _on_ok(); }),
              "-bg", p.ACCENT, "-fg", "white", "-relief", "flat", "-font", ui_font(10, {"bold"}), "-padx", 14,
              "-cursor", "hand2", "-highlightthickness", 0});
     in.call({"pack", bf + ".cancel", "-side", "left", "-padx", 12});
     in.call({"pack", bf + ".ok", "-side", "right", "-padx", 12});
 }
 
-void DateTimePickerDialog::draw_calendar() {
+void DateTimePickerDialog::_draw_calendar() {
     const Palette& p = palette();
     const auto& months = settings::month_names(settings::current_lang());
     const int month = model_.month();
@@ -190,22 +190,22 @@ void DateTimePickerDialog::draw_calendar() {
     }
 }
 
-void DateTimePickerDialog::prev_month() {
+void DateTimePickerDialog::_prev_month() {
     model_.prev_month();
-    draw_calendar();
+    _draw_calendar();
 }
 
-void DateTimePickerDialog::next_month() {
+void DateTimePickerDialog::_next_month() {
     model_.next_month();
-    draw_calendar();
+    _draw_calendar();
 }
 
-void DateTimePickerDialog::select_day(int day) {
+void DateTimePickerDialog::_select_day(int day) {
     model_.select_day(day);
-    draw_calendar();
+    _draw_calendar();
 }
 
-void DateTimePickerDialog::on_ok() {
+void DateTimePickerDialog::_on_ok() {
     PickerOutcome o = model_.confirm(var_h_.get(), var_m_.get(), var_s_.get(), var_cs_.get());
     tk::Message box;
     box.parent = path_;

@@ -34,14 +34,14 @@ public:
     std::string day_button(int row, int col) const;
 
     // The actions of the dialog's buttons.
-    void prev_month();
-    void next_month();
-    void select_day(int day);
-    void on_ok();
+    void _prev_month();
+    void _next_month();
+    void _select_day(int day);
+    void _on_ok();
 
 private:
-    void build();
-    void draw_calendar();
+    void _build();
+    void _draw_calendar();
     tk::Interp& interp_;
     tk::Services& services_;
     tk::Owner owner_;

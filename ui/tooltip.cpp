@@ -27,21 +27,21 @@ public:
     Tooltip(tk::Owner& owner, std::string widget, std::function<std::string()> text_fn, int delay)
         : owner_(owner), widget_(std::move(widget)), text_fn_(std::move(text_fn)), delay_(delay) {}
 
-    void on_enter() {
-        cancel();
-        after_id_ = owner_.after(delay_, [this] { show(); });
+    void _on_enter() {
+        _cancel();
+        after_id_ = owner_.after(delay_, [this] { _show(); });
     }
-    void on_leave() {
-        cancel();
-        hide();
+    void _on_leave() {
+        _cancel();
+        _hide();
     }
 
 private:
-    void cancel() {
+    void _cancel() {
         if (after_id_) owner_.cancel(*after_id_);
         after_id_.reset();
     }
-    void hide() {
+    void _hide() {
         if (!tip_.empty()) {
             owner_.interp().try_call({"destroy", tip_});
             tip_.clear();
@@ -49,7 +49,7 @@ private:
     }
     int winfo(const char* what, const std::string& w) { return to_int(owner_.interp().call({"winfo", what, w})); }
 
-    void show() {
+    void _show() {
         after_id_.reset();
         tk::Interp& in = owner_.interp();
         if (!tip_.empty()) return;
@@ -108,8 +108,8 @@ std::pair<int, int> tooltip_position(int wx, int wy, int wh, int tip_w, int tip_
 void attach_tooltip(tk::Owner& owner, const std::string& widget, std::function<std::string()> text_fn, int delay_ms) {
     auto tip = std::make_shared<Tooltip>(owner, widget, std::move(text_fn), delay_ms);
     // The commands hold the tooltip; they live as long as the window's Owner.
-    std::string enter = owner.command([tip] { tip->on_enter(); });
-    std::string leave = owner.command([tip] { tip->on_leave(); });
+    std::string enter = owner.command([tip] { tip->_on_enter(); });
+    std::string leave = owner.command([tip] { tip->_on_leave(); });
     tk::Interp& in = owner.interp();
     in.call({"bind", widget, "<Enter>", "+" + enter});
     in.call({"bind", widget, "<Leave>", "+" + leave});

@@ -15,18 +15,18 @@ namespace kelvora::geodesy {
 
 void IGNGeoidGrid::_load_gtx(const std::string& path) {
     constexpr auto be = std::endian::big;
-    _format = "gtx";
+    format_ = "gtx";
     const GridFile fh(path);
     unsigned char head[40];
     if (fh.read_at(0, head, 40) < 40) {
-        _load_error = "En-tête GTX invalide (fichier trop court, < 40 octets)";
+        load_error_ = "En-tête GTX invalide (fichier trop court, < 40 octets)";
         return;
     }
     const double lat0 = decode_endian<double>(head, be), lon0 = decode_endian<double>(head + 8, be);
     const double dlat = decode_endian<double>(head + 16, be), dlon = decode_endian<double>(head + 24, be);
     const std::int32_t nrows = decode_endian<std::int32_t>(head + 32, be), ncols = decode_endian<std::int32_t>(head + 36, be);
     if (nrows <= 1 || ncols <= 1 || dlat <= 0 || dlon <= 0) {
-        _load_error = "En-tête GTX incohérent (nrows=" + plain(nrows) + ", ncols=" + plain(ncols) +
+        load_error_ = "En-tête GTX incohérent (nrows=" + plain(nrows) + ", ncols=" + plain(ncols) +
                       ", dlat=" + format_shortest(dlat) + ", dlon=" + format_shortest(dlon) + ")";
         return;
     }
@@ -34,51 +34,51 @@ void IGNGeoidGrid::_load_gtx(const std::string& path) {
     const std::uint64_t expected_size = 40 + 4 * n_expected;
     const std::uint64_t file_size = fh.size();
     if (file_size != expected_size) {
-        _load_error = "Taille de fichier incohérente avec l'en-tête GTX : " + std::to_string(file_size) +
+        load_error_ = "Taille de fichier incohérente avec l'en-tête GTX : " + std::to_string(file_size) +
                       " octets, " + std::to_string(expected_size) + " attendus (" + plain(nrows) + "×" +
                       plain(ncols) + " points)";
         return;
     }
-    _set_geometry(lat0, lat0 + static_cast<double>(nrows - 1) * dlat, lon0, lon0 + static_cast<double>(ncols - 1) * dlon,
+    set_geometry(lat0, lat0 + static_cast<double>(nrows - 1) * dlat, lon0, lon0 + static_cast<double>(ncols - 1) * dlon,
                   dlat, dlon, nrows, ncols);
-    if (!_label_arg) _label = _file_stem();
+    if (!label_arg_) label_ = file_stem();
 
-    if (n_expected <= _streaming_threshold) {
+    if (n_expected <= streaming_threshold_) {
         const std::string body = fh.read_rest(40);
         if (body.size() != 4 * n_expected) {
-            _load_error = "Corps GTX illisible : " + std::to_string(body.size()) + " octets lus au lieu de " +
+            load_error_ = "Corps GTX illisible : " + std::to_string(body.size()) + " octets lus au lieu de " +
                           std::to_string(4 * n_expected);
             return;
         }
-        _grid.set_lattice(nrows, ncols);
+        grid_.set_lattice(nrows, ncols);
         const auto* p = reinterpret_cast<const unsigned char*>(body.data());
         for (std::uint64_t k = 0; k < n_expected; ++k) {
             const float v = decode_endian<float>(p + 4 * k, be);
             // -88.8888 is the format's no-data value: such a node has no undulation.
             if (v == GTX_NODATA) continue;
-            _grid.put(static_cast<std::int64_t>(k / ncols), static_cast<std::int64_t>(k % ncols), v, "0");
+            grid_.put(static_cast<std::int64_t>(k / ncols), static_cast<std::int64_t>(k % ncols), v, "0");
         }
     } else {
-        _streaming = true;
+        streaming_ = true;
     }
-    _set_header_info("binaire GTX (NOAA/PROJ)",
+    set_header_info("binaire GTX (NOAA/PROJ)",
                      "En-tête binaire 40 octets (4 double + 2 int32, big-endian) suivi de nrows×ncols valeurs "
                      "float32 (big-endian), latitude et longitude croissantes, sans indicateur de qualité par "
                      "point.");
-    if (_validate_grid()) _ok = true;
+    if (_validate_grid()) ok_ = true;
 }
 
 void IGNGeoidGrid::_load_ggf(const std::string& path) {
     constexpr auto le = std::endian::little;
-    _format = "ggf";
+    format_ = "ggf";
     const GridFile fh(path);
     unsigned char head[GGF_HEADER_SIZE];
     if (fh.read_at(0, head, GGF_HEADER_SIZE) < GGF_HEADER_SIZE) {
-        _load_error = "En-tête GGF invalide (fichier trop court, < " + std::to_string(GGF_HEADER_SIZE) + " octets)";
+        load_error_ = "En-tête GGF invalide (fichier trop court, < " + std::to_string(GGF_HEADER_SIZE) + " octets)";
         return;
     }
     if (std::memcmp(head + 2, "TNL GRID FILE", 13) != 0) {
-        _load_error = "Signature GGF absente ('TNL GRID FILE' non trouvée)";
+        load_error_ = "Signature GGF absente ('TNL GRID FILE' non trouvée)";
         return;
     }
     // Grid name: bytes 16-31 up to the first zero byte, Latin-1, white space stripped at both ends.
@@ -94,7 +94,7 @@ void IGNGeoidGrid::_load_ggf(const std::string& path) {
     const std::int32_t nrows = decode_endian<std::int32_t>(head + 96, le);
     const std::int32_t ncols = decode_endian<std::int32_t>(head + 100, le);
     if (nrows <= 1 || ncols <= 1 || dlat <= 0 || dlon <= 0 || lat_min >= lat_max || lon_min >= lon_max) {
-        _load_error = "En-tête GGF incohérent (nrows=" + plain(nrows) + ", ncols=" + plain(ncols) +
+        load_error_ = "En-tête GGF incohérent (nrows=" + plain(nrows) + ", ncols=" + plain(ncols) +
                       ", dlat=" + format_shortest(dlat) + ", dlon=" + format_shortest(dlon) + ")";
         return;
     }
@@ -103,24 +103,24 @@ void IGNGeoidGrid::_load_ggf(const std::string& path) {
     const std::uint64_t size_sans_pied = GGF_HEADER_SIZE + 4 * n_expected;
     const std::uint64_t size_avec_pied = size_sans_pied + 16;
     if (file_size != size_sans_pied && file_size != size_avec_pied) {
-        _load_error = "Taille de fichier incohérente avec l'en-tête GGF : " + std::to_string(file_size) + " octets, " +
+        load_error_ = "Taille de fichier incohérente avec l'en-tête GGF : " + std::to_string(file_size) + " octets, " +
                       std::to_string(size_sans_pied) + " ou " + std::to_string(size_avec_pied) +
                       " (avec pied de contrôle) attendus (" + plain(nrows) + "×" + plain(ncols) + " points)";
         return;
     }
-    _set_geometry(lat_min, lat_max, lon_min, lon_max, dlat, dlon, nrows, ncols);
-    if (!_label_arg) _label = nom.empty() ? _file_stem() : nom;
+    set_geometry(lat_min, lat_max, lon_min, lon_max, dlat, dlon, nrows, ncols);
+    if (!label_arg_) label_ = nom.empty() ? file_stem() : nom;
 
     std::string controle_note;
-    if (n_expected <= _streaming_threshold) {
+    if (n_expected <= streaming_threshold_) {
         std::string body(4 * n_expected, '\0');
         const std::size_t got = fh.read_at(GGF_HEADER_SIZE, body.data(), body.size());
         if (got != body.size()) {
-            _load_error = "Corps GGF illisible : " + std::to_string(got) + " octets lus au lieu de " +
+            load_error_ = "Corps GGF illisible : " + std::to_string(got) + " octets lus au lieu de " +
                           std::to_string(body.size());
             return;
         }
-        _grid.set_lattice(nrows, ncols);
+        grid_.set_lattice(nrows, ncols);
         const auto* p = reinterpret_cast<const unsigned char*>(body.data());
         double r_min = 0, r_max = 0;
         for (std::uint64_t k = 0; k < n_expected; ++k) {
@@ -129,7 +129,7 @@ void IGNGeoidGrid::_load_ggf(const std::string& path) {
             if (k == 0 || v < r_min) r_min = v;
             if (k == 0 || v > r_max) r_max = v;
             const auto r = static_cast<std::int64_t>(k / static_cast<std::uint64_t>(ncols));
-            _grid.put(nrows - 1 - r, static_cast<std::int64_t>(k % static_cast<std::uint64_t>(ncols)), v, "0");
+            grid_.put(nrows - 1 - r, static_cast<std::int64_t>(k % static_cast<std::uint64_t>(ncols)), v, "0");
         }
         unsigned char foot[16];
         if (file_size == size_avec_pied && fh.read_at(size_sans_pied, foot, 16) == 16) {
@@ -141,15 +141,15 @@ void IGNGeoidGrid::_load_ggf(const std::string& path) {
             }
         }
     } else {
-        _streaming = true;
+        streaming_ = true;
     }
-    _set_header_info("binaire GGF (Trimble)",
+    set_header_info("binaire GGF (Trimble)",
                      "En-tête binaire fixe 146 octets (little-endian) suivi de nrows×ncols valeurs float32 "
                      "(little-endian). Orientation confirmée par comparaison avec RAF20.tac : 1ère ligne du fichier "
                      "= latitude max, décroissante (convention NTv2, comme le format .tac implicite), longitude "
                      "croissante. Sans indicateur de qualité par point." +
                          controle_note);
-    if (_validate_grid()) _ok = true;
+    if (_validate_grid()) ok_ = true;
 }
 
 }  // namespace kelvora::geodesy

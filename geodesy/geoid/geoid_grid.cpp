@@ -55,101 +55,101 @@ std::string stem_of(const std::string& name) {
 }  // namespace
 
 IGNGeoidGrid::IGNGeoidGrid(std::string path, GeoidGridOptions options)
-    : _path(std::move(path)),
-      _label_arg(std::move(options.label)),
-      _first_col(options.first_col == "lon" ? "lon" : "lat"),
-      _first_asc(options.first_asc),
-      _second_asc(options.second_asc),
-      _streaming_threshold(options.streaming_threshold) {
-    _label = _label_arg && !_label_arg->empty() ? *_label_arg : _file_stem();
+    : path_(std::move(path)),
+      label_arg_(std::move(options.label)),
+      first_col_(options.first_col == "lon" ? "lon" : "lat"),
+      first_asc_(options.first_asc),
+      second_asc_(options.second_asc),
+      streaming_threshold_(options.streaming_threshold) {
+    label_ = label_arg_ && !label_arg_->empty() ? *label_arg_ : file_stem();
     try {
-        const std::string ext = ascii_lower(extension_of(file_name_of(_path)));
+        const std::string ext = ascii_lower(extension_of(file_name_of(path_)));
         if (ext == ".dat") {
-            _load_dat(_path);
+            _load_dat(path_);
         } else if (ext == ".mnt" || ext == ".tac") {
-            _load_ign(_path);
+            _load_ign(path_);
         } else if (ext == ".gtx") {
-            _load_gtx(_path);
+            _load_gtx(path_);
         } else if (ext == ".ggf") {
-            _load_ggf(_path);
+            _load_ggf(path_);
         } else if (ext == ".gra") {
-            _load_gra(_path);
+            _load_gra(path_);
         } else if (ext == ".grd") {
-            _load_grd(_path);
+            _load_grd(path_);
         } else {
-            _load_error = "Seuls les formats .dat, .mnt, .tac, .gtx, .ggf, .gra et .grd sont acceptés";
+            load_error_ = "Seuls les formats .dat, .mnt, .tac, .gtx, .ggf, .gra et .grd sont acceptés";
         }
     } catch (const std::bad_alloc&) {
-        _load_error = "Mémoire insuffisante pour charger la grille";
+        load_error_ = "Mémoire insuffisante pour charger la grille";
     } catch (const std::exception& e) {
-        _load_error = e.what();
-        if (_load_error.empty()) _load_error = "Erreur de lecture de la grille";
+        load_error_ = e.what();
+        if (load_error_.empty()) load_error_ = "Erreur de lecture de la grille";
     }
 }
 
-std::string IGNGeoidGrid::filename() const { return file_name_of(_path); }
+std::string IGNGeoidGrid::filename() const { return file_name_of(path_); }
 
-std::string IGNGeoidGrid::_file_stem() const { return stem_of(file_name_of(_path)); }
+std::string IGNGeoidGrid::file_stem() const { return stem_of(file_name_of(path_)); }
 
 std::string IGNGeoidGrid::bounds_info() const {
-    if (!_ok || !_body_lat_min) return "";
-    return "Lat " + format_fixed(*_body_lat_min, 4) + "°–" + format_fixed(_body_lat_max.value_or(NAN), 4) +
-           "°  Lon " + format_fixed(_body_lon_min.value_or(NAN), 4) + "°–" +
-           format_fixed(_body_lon_max.value_or(NAN), 4) + "°  Pas " + format_fixed(_dlat, 6) + "°×" +
-           format_fixed(_dlon, 6) + "°  (" + plain(_nrows) + "×" + plain(_ncols) + " pts)";
+    if (!ok_ || !body_lat_min_) return "";
+    return "Lat " + format_fixed(*body_lat_min_, 4) + "°–" + format_fixed(body_lat_max_.value_or(NAN), 4) +
+           "°  Lon " + format_fixed(body_lon_min_.value_or(NAN), 4) + "°–" +
+           format_fixed(body_lon_max_.value_or(NAN), 4) + "°  Pas " + format_fixed(dlat_, 6) + "°×" +
+           format_fixed(dlon_, 6) + "°  (" + plain(nrows_) + "×" + plain(ncols_) + " pts)";
 }
 
-void IGNGeoidGrid::_set_geometry(double lat_min, double lat_max, double lon_min, double lon_max, double dlat,
+void IGNGeoidGrid::set_geometry(double lat_min, double lat_max, double lon_min, double lon_max, double dlat,
                                  double dlon, std::int64_t nrows, std::int64_t ncols) {
-    _lat_min = lat_min;
-    _lat_max = lat_max;
-    _lon_min = lon_min;
-    _lon_max = lon_max;
-    _dlat = dlat;
-    _dlon = dlon;
-    _nrows = nrows;
-    _ncols = ncols;
-    _body_lat_min = lat_min;
-    _body_lat_max = lat_max;
-    _body_lon_min = lon_min;
-    _body_lon_max = lon_max;
+    lat_min_ = lat_min;
+    lat_max_ = lat_max;
+    lon_min_ = lon_min;
+    lon_max_ = lon_max;
+    dlat_ = dlat;
+    dlon_ = dlon;
+    nrows_ = nrows;
+    ncols_ = ncols;
+    body_lat_min_ = lat_min;
+    body_lat_max_ = lat_max;
+    body_lon_min_ = lon_min;
+    body_lon_max_ = lon_max;
 }
 
-void IGNGeoidGrid::_set_header_info(std::string format, std::string convention) {
+void IGNGeoidGrid::set_header_info(std::string format, std::string convention) {
     HeaderInfo h;
     h.add("format", std::move(format));
-    h.add("lon_min", _lon_min);
-    h.add("lon_max", _lon_max);
-    h.add("lat_min", _lat_min);
-    h.add("lat_max", _lat_max);
-    h.add("dlon", _dlon);
-    h.add("dlat", _dlat);
+    h.add("lon_min", lon_min_);
+    h.add("lon_max", lon_max_);
+    h.add("lat_min", lat_min_);
+    h.add("lat_max", lat_max_);
+    h.add("dlon", dlon_);
+    h.add("dlat", dlat_);
     h.add("convention", std::move(convention));
-    h.add("nrows", _nrows);
-    h.add("ncols", _ncols);
-    h.add("label", _label);
-    _header_info = std::move(h);
+    h.add("nrows", nrows_);
+    h.add("ncols", ncols_);
+    h.add("label", label_);
+    header_info_ = std::move(h);
 }
 
 // ---- point-list node positions ----
 
 std::pair<std::int64_t, std::int64_t> IGNGeoidGrid::_dims_AB() const noexcept {
-    return _first_col == "lat" ? std::pair{_nrows, _ncols} : std::pair{_ncols, _nrows};
+    return first_col_ == "lat" ? std::pair{nrows_, ncols_} : std::pair{ncols_, nrows_};
 }
 
 std::pair<std::int64_t, std::int64_t> IGNGeoidGrid::_idx_to_ri_ci(std::int64_t idx) const noexcept {
     const auto [n_a, n_b] = _dims_AB();
     const std::int64_t block = floor_div(idx, n_b), pos = floor_mod(idx, n_b);
-    const std::int64_t idx_a = _first_asc ? block : n_a - 1 - block;
-    const std::int64_t idx_b = _second_asc ? pos : n_b - 1 - pos;
-    return _first_col == "lat" ? std::pair{idx_a, idx_b} : std::pair{idx_b, idx_a};
+    const std::int64_t idx_a = first_asc_ ? block : n_a - 1 - block;
+    const std::int64_t idx_b = second_asc_ ? pos : n_b - 1 - pos;
+    return first_col_ == "lat" ? std::pair{idx_a, idx_b} : std::pair{idx_b, idx_a};
 }
 
 std::int64_t IGNGeoidGrid::_ri_ci_to_idx(std::int64_t ri, std::int64_t ci) const noexcept {
     const auto [n_a, n_b] = _dims_AB();
-    const auto [idx_a, idx_b] = _first_col == "lat" ? std::pair{ri, ci} : std::pair{ci, ri};
-    const std::int64_t block = _first_asc ? idx_a : n_a - 1 - idx_a;
-    const std::int64_t pos = _second_asc ? idx_b : n_b - 1 - idx_b;
+    const auto [idx_a, idx_b] = first_col_ == "lat" ? std::pair{ri, ci} : std::pair{ci, ri};
+    const std::int64_t block = first_asc_ ? idx_a : n_a - 1 - idx_a;
+    const std::int64_t pos = second_asc_ ? idx_b : n_b - 1 - idx_b;
     return block * n_b + pos;
 }
 
@@ -179,13 +179,13 @@ std::optional<float> read_float32_at(const GridFile& fh, std::uint64_t offset, s
 }  // namespace
 
 std::optional<double> IGNGeoidGrid::_read_streaming(const GridFile& fh, std::int64_t ri, std::int64_t ci) const {
-    const auto fmt = _format.value_or("");
+    const auto fmt = format_.value_or("");
     if (fmt == "gtx" || fmt == "ggf") {
         try {
             const bool gtx = fmt == "gtx";
-            const std::int64_t row = gtx ? ri : _nrows - 1 - ri;
+            const std::int64_t row = gtx ? ri : nrows_ - 1 - ri;
             const std::uint64_t base = gtx ? 40 : GGF_HEADER_SIZE;
-            const auto v = read_float32_at(fh, base + static_cast<std::uint64_t>(row * _ncols + ci) * 4,
+            const auto v = read_float32_at(fh, base + static_cast<std::uint64_t>(row * ncols_ + ci) * 4,
                                            gtx ? std::endian::big : std::endian::little);
             if (!v || (gtx && *v == GTX_NODATA)) return std::nullopt;
             return static_cast<double>(*v);
@@ -196,12 +196,12 @@ std::optional<double> IGNGeoidGrid::_read_streaming(const GridFile& fh, std::int
     const std::int64_t idx = _ri_ci_to_idx(ri, ci);
     try {
         std::uint64_t offset = 0;
-        if (_line_length) {
-            offset = static_cast<std::uint64_t>(idx) * *_line_length;
+        if (line_length_) {
+            offset = static_cast<std::uint64_t>(idx) * *line_length_;
         } else {
-            if (!_line_offsets || idx < 0 || static_cast<std::uint64_t>(idx) >= _line_offsets->size())
+            if (!line_offsets_ || idx < 0 || static_cast<std::uint64_t>(idx) >= line_offsets_->size())
                 return std::nullopt;
-            offset = (*_line_offsets)[static_cast<std::size_t>(idx)];
+            offset = (*line_offsets_)[static_cast<std::size_t>(idx)];
         }
         const std::string line = fh.read_line_at(offset);
         const auto tok = ascii_tokens(line, 3);
@@ -210,11 +210,11 @@ std::optional<double> IGNGeoidGrid::_read_streaming(const GridFile& fh, std::int
         const auto c1 = read_number(tok[0]);
         const auto c2 = read_number(tok[1]);
         if (!c1 || !c2) return std::nullopt;
-        const double lat = _first_col == "lat" ? *c1 : *c2;
-        const double lon = _first_col == "lat" ? *c2 : *c1;
-        const double node_lat = _lat_min + static_cast<double>(ri) * _dlat;
-        const double node_lon = _lon_min + static_cast<double>(ci) * _dlon;
-        if (!(std::fabs(lat - node_lat) <= _dlat / 2) || !(std::fabs(lon - node_lon) <= _dlon / 2))
+        const double lat = first_col_ == "lat" ? *c1 : *c2;
+        const double lon = first_col_ == "lat" ? *c2 : *c1;
+        const double node_lat = lat_min_ + static_cast<double>(ri) * dlat_;
+        const double node_lon = lon_min_ + static_cast<double>(ci) * dlon_;
+        if (!(std::fabs(lat - node_lat) <= dlat_ / 2) || !(std::fabs(lon - node_lon) <= dlon_ / 2))
             return std::nullopt;
         return read_number(tok[2]);
     } catch (const std::exception&) {
@@ -225,30 +225,30 @@ std::optional<double> IGNGeoidGrid::_read_streaming(const GridFile& fh, std::int
 // ---- validation ----
 
 bool IGNGeoidGrid::_validate_grid() {
-    if (!(LAT_RANGE.first <= _lat_min && _lat_min < _lat_max && _lat_max <= LAT_RANGE.second)) {
-        _load_error = "Bornes latitude invalides (" + format_shortest(_lat_min) + "–" + format_shortest(_lat_max) + ")";
+    if (!(LAT_RANGE.first <= lat_min_ && lat_min_ < lat_max_ && lat_max_ <= LAT_RANGE.second)) {
+        load_error_ = "Bornes latitude invalides (" + format_shortest(lat_min_) + "–" + format_shortest(lat_max_) + ")";
         return false;
     }
-    if (!(LON_RANGE.first <= _lon_min && _lon_min < _lon_max && _lon_max <= LON_RANGE.second)) {
-        _load_error =
-            "Bornes longitude invalides (" + format_shortest(_lon_min) + "–" + format_shortest(_lon_max) + ")";
+    if (!(LON_RANGE.first <= lon_min_ && lon_min_ < lon_max_ && lon_max_ <= LON_RANGE.second)) {
+        load_error_ =
+            "Bornes longitude invalides (" + format_shortest(lon_min_) + "–" + format_shortest(lon_max_) + ")";
         return false;
     }
-    if (_dlat <= 0 || _dlon <= 0) {
-        _load_error = "Pas de grille invalide (dlat=" + format_shortest(_dlat) + ", dlon=" + format_shortest(_dlon) + ")";
+    if (dlat_ <= 0 || dlon_ <= 0) {
+        load_error_ = "Pas de grille invalide (dlat=" + format_shortest(dlat_) + ", dlon=" + format_shortest(dlon_) + ")";
         return false;
     }
     std::vector<double> sample;
-    if (_streaming) {
-        const std::int64_t n = _nrows * _ncols;
+    if (streaming_) {
+        const std::int64_t n = nrows_ * ncols_;
         const std::int64_t step = std::max<std::int64_t>(1, n / 500);
-        const GridFile fh(_path);
+        const GridFile fh(path_);
         for (std::int64_t idx = 0; idx < n; idx += step)
-            if (const auto v = _read_streaming(fh, idx / _ncols, idx % _ncols)) sample.push_back(*v);
+            if (const auto v = _read_streaming(fh, idx / ncols_, idx % ncols_)) sample.push_back(*v);
     } else {
-        const std::size_t c = _grid.size();
+        const std::size_t c = grid_.size();
         const std::size_t step = std::max<std::size_t>(1, c / 500);
-        for (std::size_t k = 0; k < c; k += step) sample.push_back(_grid.at_insertion(k).n);
+        for (std::size_t k = 0; k < c; k += step) sample.push_back(grid_.at_insertion(k).n);
     }
     std::size_t aberrant = 0;
     double first = 0.0;
@@ -258,7 +258,7 @@ bool IGNGeoidGrid::_validate_grid() {
         }
     }
     if (aberrant > 0) {
-        _load_error = "Valeurs N hors plage géoïde [" + format_shortest(N_MIN) + "–" + format_shortest(N_MAX) +
+        load_error_ = "Valeurs N hors plage géoïde [" + format_shortest(N_MIN) + "–" + format_shortest(N_MAX) +
                       " m] : " + std::to_string(aberrant) + " valeur(s) aberrante(s) (ex: " + format_fixed(first, 2) +
                       " m) — fichier incompatible";
         return false;
@@ -270,14 +270,14 @@ bool IGNGeoidGrid::_validate_grid() {
 
 Undulation IGNGeoidGrid::undulation(double lat, double lon) const {
     const Undulation outside{std::nullopt, GeoidQuality::hors_grille, std::nullopt};
-    if (!_ok) return {std::nullopt, GeoidQuality::non_charge, std::nullopt};
-    if (!(_lat_min <= lat) || !(lat <= _lat_max) || !(_lon_min <= lon) || !(lon <= _lon_max)) return outside;
+    if (!ok_) return {std::nullopt, GeoidQuality::non_charge, std::nullopt};
+    if (!(lat_min_ <= lat) || !(lat <= lat_max_) || !(lon_min_ <= lon) || !(lon <= lon_max_)) return outside;
 
-    const double ci_f = (lon - _lon_min) / _dlon;
-    const double ri_f = (lat - _lat_min) / _dlat;
+    const double ci_f = (lon - lon_min_) / dlon_;
+    const double ri_f = (lat - lat_min_) / dlat_;
     if (!fits_int64(ci_f) || !fits_int64(ri_f)) return outside;
-    const std::int64_t c0 = std::min<std::int64_t>(static_cast<std::int64_t>(ci_f), _ncols - 2);
-    const std::int64_t r0 = std::min<std::int64_t>(static_cast<std::int64_t>(ri_f), _nrows - 2);
+    const std::int64_t c0 = std::min<std::int64_t>(static_cast<std::int64_t>(ci_f), ncols_ - 2);
+    const std::int64_t r0 = std::min<std::int64_t>(static_cast<std::int64_t>(ri_f), nrows_ - 2);
     const double fc = ci_f - static_cast<double>(c0);
     const double fr = ri_f - static_cast<double>(r0);
     if (r0 < 0 || c0 < 0) return outside;
@@ -291,9 +291,9 @@ Undulation IGNGeoidGrid::undulation(double lat, double lon) const {
     double value[4];
     std::string_view codes_seen[4];  // the distinct corner codes
     std::size_t n_codes = 0;
-    if (_streaming) {
+    if (streaming_) {
         try {
-            const GridFile fh(_path);
+            const GridFile fh(path_);
             for (int k = 0; k < 4; ++k) {
                 const auto v = _read_streaming(fh, corner_ri[k], corner_ci[k]);
                 if (!v || !usable(*v)) return outside;
@@ -304,7 +304,7 @@ Undulation IGNGeoidGrid::undulation(double lat, double lon) const {
         }
     } else {
         for (int k = 0; k < 4; ++k) {
-            const auto node = _grid.find(corner_ri[k], corner_ci[k]);
+            const auto node = grid_.find(corner_ri[k], corner_ci[k]);
             if (!node || !usable(node->n)) return outside;
             value[k] = node->n;
             if (std::find(codes_seen, codes_seen + n_codes, node->code) == codes_seen + n_codes)
@@ -313,7 +313,7 @@ Undulation IGNGeoidGrid::undulation(double lat, double lon) const {
     }
     double n = 0.0;
     for (int k = 0; k < 4; ++k) n = n + value[k] * weight[k];
-    if (_streaming) return {n, GeoidQuality::ok, std::nullopt};
+    if (streaming_) return {n, GeoidQuality::ok, std::nullopt};
 
     const auto codes = std::span(codes_seen, n_codes);
     GeoidQuality q = GeoidQuality::ok;
@@ -323,7 +323,7 @@ Undulation IGNGeoidGrid::undulation(double lat, double lon) const {
         q = GeoidQuality::incertain;
     }
     std::optional<std::string> raw;
-    const std::string fmt = _format.value_or("");
+    const std::string fmt = format_.value_or("");
     const bool real_codes = (fmt.starts_with("mnt") || fmt.starts_with("tac")) && !fmt.ends_with("-noflag");
     if (real_codes) {
         std::vector<std::string_view> sorted(codes.begin(), codes.end());

@@ -72,35 +72,38 @@ public:
 
     explicit IGNGeoidGrid(std::string path, GeoidGridOptions options = {});
 
-    bool available() const noexcept { return _ok; }
-    const std::string& label() const noexcept { return _label; }
-    bool streaming() const noexcept { return _streaming; }
-    const std::optional<HeaderInfo>& header_info() const noexcept { return _header_info; }
+    bool available() const noexcept { return ok_; }
+    const std::string& label() const noexcept { return label_; }
+    bool streaming() const noexcept { return streaming_; }
+    const std::optional<HeaderInfo>& header_info() const noexcept { return header_info_; }
     std::string filename() const;
-    std::string format_name() const { return _format.value_or(""); }
+    std::string format_name() const { return format_.value_or(""); }
     std::string bounds_info() const;
-    const std::string& load_error() const noexcept { return _load_error; }
-    const std::string& path() const noexcept { return _path; }
+    const std::string& load_error() const noexcept { return load_error_; }
+    const std::string& path() const noexcept { return path_; }
 
     // N at (lat, lon) in decimal degrees, bilinear between the four nodes around the point.
     Undulation undulation(double lat, double lon) const;
 
     // Geometry, set by the loaders (NaN / 0 before).
-    double lat_min() const noexcept { return _lat_min; }
-    double lat_max() const noexcept { return _lat_max; }
-    double lon_min() const noexcept { return _lon_min; }
-    double lon_max() const noexcept { return _lon_max; }
-    double dlat() const noexcept { return _dlat; }
-    double dlon() const noexcept { return _dlon; }
-    std::int64_t nrows() const noexcept { return _nrows; }
-    std::int64_t ncols() const noexcept { return _ncols; }
-    std::optional<double> body_lat_min() const noexcept { return _body_lat_min; }
-    std::optional<double> body_lat_max() const noexcept { return _body_lat_max; }
-    std::optional<double> body_lon_min() const noexcept { return _body_lon_min; }
-    std::optional<double> body_lon_max() const noexcept { return _body_lon_max; }
-    const NodeStore& grid() const noexcept { return _grid; }
-    std::optional<std::uint64_t> line_length() const noexcept { return _line_length; }
-    const std::optional<std::vector<std::uint64_t>>& line_offsets() const noexcept { return _line_offsets; }
+    double lat_min() const noexcept { return lat_min_; }
+    double lat_max() const noexcept { return lat_max_; }
+    double lon_min() const noexcept { return lon_min_; }
+    double lon_max() const noexcept { return lon_max_; }
+    double dlat() const noexcept { return dlat_; }
+    double dlon() const noexcept { return dlon_; }
+    std::int64_t nrows() const noexcept { return nrows_; }
+    std::int64_t ncols() const noexcept { return ncols_; }
+    std::optional<double> body_lat_min() const noexcept { return body_lat_min_; }
+    std::optional<double> body_lat_max() const noexcept { return body_lat_max_; }
+    std::optional<double> body_lon_min() const noexcept { return body_lon_min_; }
+    std::optional<double> body_lon_max() const noexcept { return body_lon_max_; }
+    const NodeStore& grid() const noexcept { return grid_; }
+    std::optional<std::uint64_t> line_length() const noexcept { return line_length_; }
+    const std::optional<std::vector<std::uint64_t>>& line_offsets() const noexcept { return line_offsets_; }
+
+private:
+    friend struct GeoidGridInternals;  // the tests' window on the node-index helpers below
 
     // Point-list node positions: (n_A, n_B), line position -> (ri, ci) and back, under the .dat parameters.
     std::pair<std::int64_t, std::int64_t> _dims_AB() const noexcept;
@@ -114,7 +117,6 @@ public:
     static std::pair<std::int64_t, std::int64_t> _ign_order_idx_to_ri_ci(long long order, std::int64_t idx,
                                                                           std::int64_t nrows, std::int64_t ncols);
 
-private:
     bool _validate_grid();
     void _load_dat(const std::string& path);
     void _load_gtx(const std::string& path);
@@ -123,34 +125,34 @@ private:
     void _load_grd(const std::string& path);
     void _load_ign(const std::string& path);
     // Bounds, steps and counts of a grid whose body carries no coordinates (body bounds = bounds).
-    void _set_geometry(double lat_min, double lat_max, double lon_min, double lon_max, double dlat, double dlon,
-                       std::int64_t nrows, std::int64_t ncols);
-    void _set_header_info(std::string format, std::string convention);
-    std::string _file_stem() const;
+    void set_geometry(double lat_min, double lat_max, double lon_min, double lon_max, double dlat, double dlon,
+                      std::int64_t nrows, std::int64_t ncols);
+    void set_header_info(std::string format, std::string convention);
+    std::string file_stem() const;
 
-    bool _ok = false;
-    std::string _path;
-    std::optional<std::string> _label_arg;
-    std::string _label;
-    NodeStore _grid;
-    bool _streaming = false;
-    std::optional<std::vector<std::uint64_t>> _line_offsets;
-    std::optional<std::uint64_t> _line_length;
-    std::string _load_error;
-    std::optional<std::string> _format;
-    std::optional<HeaderInfo> _header_info;
-    std::string _first_col = "lat";
-    bool _first_asc = true;
-    bool _second_asc = true;
-    std::uint64_t _streaming_threshold = STREAMING_THRESHOLD;
-    std::optional<double> _body_lat_min, _body_lat_max, _body_lon_min, _body_lon_max;
-    double _lat_min = std::numeric_limits<double>::quiet_NaN();
-    double _lat_max = std::numeric_limits<double>::quiet_NaN();
-    double _lon_min = std::numeric_limits<double>::quiet_NaN();
-    double _lon_max = std::numeric_limits<double>::quiet_NaN();
-    double _dlat = std::numeric_limits<double>::quiet_NaN();
-    double _dlon = std::numeric_limits<double>::quiet_NaN();
-    std::int64_t _nrows = 0, _ncols = 0;
+    bool ok_ = false;
+    std::string path_;
+    std::optional<std::string> label_arg_;
+    std::string label_;
+    NodeStore grid_;
+    bool streaming_ = false;
+    std::optional<std::vector<std::uint64_t>> line_offsets_;
+    std::optional<std::uint64_t> line_length_;
+    std::string load_error_;
+    std::optional<std::string> format_;
+    std::optional<HeaderInfo> header_info_;
+    std::string first_col_ = "lat";
+    bool first_asc_ = true;
+    bool second_asc_ = true;
+    std::uint64_t streaming_threshold_ = STREAMING_THRESHOLD;
+    std::optional<double> body_lat_min_, body_lat_max_, body_lon_min_, body_lon_max_;
+    double lat_min_ = std::numeric_limits<double>::quiet_NaN();
+    double lat_max_ = std::numeric_limits<double>::quiet_NaN();
+    double lon_min_ = std::numeric_limits<double>::quiet_NaN();
+    double lon_max_ = std::numeric_limits<double>::quiet_NaN();
+    double dlat_ = std::numeric_limits<double>::quiet_NaN();
+    double dlon_ = std::numeric_limits<double>::quiet_NaN();
+    std::int64_t nrows_ = 0, ncols_ = 0;
 };
 
 }  // namespace kelvora::geodesy

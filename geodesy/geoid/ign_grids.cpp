@@ -70,7 +70,7 @@ std::optional<IgnLayout> official_layout(const std::vector<std::string_view>& pa
     return l;
 }
 
-const char* order_desc(long long order) {
+const char* _order_desc(long long order) {
     switch (order) {
         case 1: return "longitude constante mini, latitude croissante, puis longitude croissante";
         case 2: return "latitude constante maxi, longitude croissante, puis latitude décroissante (NTv2)";
@@ -101,32 +101,32 @@ void IGNGeoidGrid::_load_ign(const std::string& path) {
     }
     const auto parts = latin1_tokens(header);
     if (parts.size() < 6) {
-        _load_error = "En-tête invalide (moins de 6 champs)";
+        load_error_ = "En-tête invalide (moins de 6 champs)";
         return;
     }
-    _lon_min = number_or_throw(parts[0]);
-    _lon_max = number_or_throw(parts[1]);
-    _lat_min = number_or_throw(parts[2]);
-    _lat_max = number_or_throw(parts[3]);
-    _dlon = number_or_throw(parts[4]);
-    _dlat = number_or_throw(parts[5]);
-    _ncols = node_count(_lon_min, _lon_max, _dlon);
-    _nrows = node_count(_lat_min, _lat_max, _dlat);
+    lon_min_ = number_or_throw(parts[0]);
+    lon_max_ = number_or_throw(parts[1]);
+    lat_min_ = number_or_throw(parts[2]);
+    lat_max_ = number_or_throw(parts[3]);
+    dlon_ = number_or_throw(parts[4]);
+    dlat_ = number_or_throw(parts[5]);
+    ncols_ = node_count(lon_min_, lon_max_, dlon_);
+    nrows_ = node_count(lat_min_, lat_max_, dlat_);
     const auto tokens = latin1_tokens(rest);
-    const long long n_expected = checked_product(_ncols, _nrows);
+    const long long n_expected = checked_product(ncols_, nrows_);
 
     const std::optional<IgnLayout> official = official_layout(parts);
-    if (!_label_arg) {
+    if (!label_arg_) {
         if (official && !official->description.empty()) {
-            _label = official->description;
+            label_ = official->description;
         } else if (!official && parts.size() > 11) {
-            _label = join_tokens(parts, 11);
+            label_ = join_tokens(parts, 11);
         } else {
-            _label = _file_stem();
+            label_ = file_stem();
         }
     }
     if (official && official->nb_valeurs != 1) {
-        _load_error = "Grille à " + plain(official->nb_valeurs) +
+        load_error_ = "Grille à " + plain(official->nb_valeurs) +
                       " valeurs par nœud (hors code de précision) — non gérée par ce lecteur, prévu uniquement "
                       "pour des grilles d'undulation de géoïde (1 valeur par nœud). Cette grille est probablement "
                       "un autre type de fichier (ex. translation 3D NTF↔RGF93, dx/dy/dz).";
@@ -143,7 +143,7 @@ void IGNGeoidGrid::_load_ign(const std::string& path) {
         const long long stride = (explicit_layout ? 2 : 0) + 1 + (has_flag ? 1 : 0);
         const long long expected_tokens = checked_product(n_expected, stride);
         if (count != expected_tokens) {
-            _load_error = "Corps du fichier incohérent avec l'en-tête : " + plain(count) + " valeurs lues, " +
+            load_error_ = "Corps du fichier incohérent avec l'en-tête : " + plain(count) + " valeurs lues, " +
                           plain(expected_tokens) + " attendues (" + plain(n_expected) + " points × " + plain(stride) +
                           " champ(s)/point, d'après les champs 7-10 de l'en-tête : ordre=" + plain(official->ordre) +
                           ", coords=" + (explicit_layout ? "oui" : "non") +
@@ -161,7 +161,7 @@ void IGNGeoidGrid::_load_ign(const std::string& path) {
             has_flag = true;
         } else if (!fits(1)) {
             const double ratio = n != 0 ? static_cast<double>(count) / static_cast<double>(n) : 0.0;
-            _load_error = "Corps du fichier incohérent : " + plain(count) + " valeurs pour " + plain(n) +
+            load_error_ = "Corps du fichier incohérent : " + plain(count) + " valeurs pour " + plain(n) +
                           " points attendus (ratio " + format_fixed(ratio, 3) + "). Attendu " + plain(n) +
                           " (implicite sans code), " + plain(checked_product(2, n)) + " (implicite+code), " +
                           plain(checked_product(3, n)) + " (explicite sans code) ou " + plain(checked_product(4, n)) +
@@ -171,18 +171,18 @@ void IGNGeoidGrid::_load_ign(const std::string& path) {
     }
     const std::string tag = std::string(explicit_layout ? "mnt-explicit" : "tac-implicit") + (has_flag ? "" : "-noflag");
     // Without layout fields the tag is known before decoding, and stays even when the body is refused.
-    if (!official) _format = tag;
+    if (!official) format_ = tag;
 
     const std::size_t stride = (explicit_layout ? 2 : 0) + 1 + (has_flag ? 1 : 0);
-    _grid.set_lattice(_nrows, _ncols);
+    grid_.set_lattice(nrows_, ncols_);
     if (explicit_layout) {
         // Coordinate order, decided once from the first token: latitude first only when it falls in the
         // latitude bounds widened by one step of the coarser axis and not in the widened longitude bounds.
         if (tokens.empty()) throw std::runtime_error("corps explicite vide : aucune coordonnée");
         const double first_c0 = number_or_throw(tokens[0]);
-        const double tol = std::max(_dlat, _dlon);
-        const bool in_lat = _lat_min - tol <= first_c0 && first_c0 <= _lat_max + tol;
-        const bool in_lon = _lon_min - tol <= first_c0 && first_c0 <= _lon_max + tol;
+        const double tol = std::max(dlat_, dlon_);
+        const bool in_lat = lat_min_ - tol <= first_c0 && first_c0 <= lat_max_ + tol;
+        const bool in_lon = lon_min_ - tol <= first_c0 && first_c0 <= lon_max_ + tol;
         const bool lat_first = in_lat && !in_lon;
         double bl_min = 0, bl_max = 0, bo_min = 0, bo_max = 0;
         for (std::size_t i = 0; i + stride <= tokens.size(); i += stride) {
@@ -191,9 +191,9 @@ void IGNGeoidGrid::_load_ign(const std::string& path) {
             const double lat = lat_first ? c1 : c2, lon = lat_first ? c2 : c1;
             const double value = number_or_throw(tokens[i + 2]) + translation;
             const std::string code = has_flag ? code_text(tokens[i + 3]) : "0";
-            const std::int64_t ci = index_of(lon, _lon_min, _dlon);
-            const std::int64_t ri = index_of(lat, _lat_min, _dlat);
-            _grid.put(ri, ci, value, code);
+            const std::int64_t ci = index_of(lon, lon_min_, dlon_);
+            const std::int64_t ri = index_of(lat, lat_min_, dlat_);
+            grid_.put(ri, ci, value, code);
             if (i == 0) {
                 bl_min = bl_max = lat;
                 bo_min = bo_max = lon;
@@ -204,18 +204,18 @@ void IGNGeoidGrid::_load_ign(const std::string& path) {
                 bo_max = std::max(bo_max, lon);
             }
         }
-        _body_lat_min = bl_min;
-        _body_lat_max = bl_max;
-        _body_lon_min = bo_min;
-        _body_lon_max = bo_max;
+        body_lat_min_ = bl_min;
+        body_lat_max_ = bl_max;
+        body_lon_min_ = bo_min;
+        body_lon_max_ = bo_max;
         // Header/body cross-check at half a step per axis.
         const struct {
             const char* label;
             double header, body, tol;
-        } checks[] = {{"lat_min en-tête=", _lat_min, bl_min, _dlat / 2},
-                      {"lat_max en-tête=", _lat_max, bl_max, _dlat / 2},
-                      {"lon_min en-tête=", _lon_min, bo_min, _dlon / 2},
-                      {"lon_max en-tête=", _lon_max, bo_max, _dlon / 2}};
+        } checks[] = {{"lat_min en-tête=", lat_min_, bl_min, dlat_ / 2},
+                      {"lat_max en-tête=", lat_max_, bl_max, dlat_ / 2},
+                      {"lon_min en-tête=", lon_min_, bo_min, dlon_ / 2},
+                      {"lon_max en-tête=", lon_max_, bo_max, dlon_ / 2}};
         std::string mismatch;
         for (const auto& c : checks) {
             if (std::fabs(c.body - c.header) > c.tol) {
@@ -224,23 +224,23 @@ void IGNGeoidGrid::_load_ign(const std::string& path) {
             }
         }
         if (!mismatch.empty()) {
-            _load_error = "Incohérence en-tête/corps : " + mismatch;
+            load_error_ = "Incohérence en-tête/corps : " + mismatch;
             return;
         }
     } else {
         const long long order = official ? official->ordre : 2;
         for (long long idx = 0; idx < n_expected; ++idx) {
-            const auto [ri, ci] = _ign_order_idx_to_ri_ci(order, idx, _nrows, _ncols);
+            const auto [ri, ci] = _ign_order_idx_to_ri_ci(order, idx, nrows_, ncols_);
             const auto k = static_cast<std::size_t>(idx) * stride;
             const double value = number_or_throw(tokens[k]) + translation;
-            _grid.put(ri, ci, value, has_flag ? code_text(tokens[k + 1]) : "0");
+            grid_.put(ri, ci, value, has_flag ? code_text(tokens[k + 1]) : "0");
         }
-        _body_lat_min = _lat_min;
-        _body_lat_max = _lat_max;
-        _body_lon_min = _lon_min;
-        _body_lon_max = _lon_max;
+        body_lat_min_ = lat_min_;
+        body_lat_max_ = lat_max_;
+        body_lon_min_ = lon_min_;
+        body_lon_max_ = lon_max_;
     }
-    _format = tag;
+    format_ = tag;
 
     std::string format_text, convention;
     if (official) {
@@ -250,7 +250,7 @@ void IGNGeoidGrid::_load_ign(const std::string& path) {
         convention = explicit_layout ? "Coordonnées explicites par point ; ordre lat/lon détecté automatiquement par "
                                        "comparaison aux bornes."
                                      : "Séquence implicite, ordre de rangement " + plain(official->ordre) + " (" +
-                                           order_desc(official->ordre) + ").";
+                                           _order_desc(official->ordre) + ").";
         if (translation != 0) convention += " Translation appliquée : " + signed_general(translation) + " m.";
     } else {
         format_text = explicit_layout ? (has_flag ? "explicite — coord1 coord2 val flag"
@@ -263,14 +263,14 @@ void IGNGeoidGrid::_load_ign(const std::string& path) {
                          : "Séquence implicite (en-tête minimal, champs 7-10 absents/incohérents) : ordre de rangement "
                            "supposé NTv2 par défaut — latitude décroissante (N→S), longitude croissante.";
     }
-    _set_header_info(format_text, convention);
-    if (official) _header_info->add("ordre_rangement", static_cast<std::int64_t>(official->ordre));
+    set_header_info(format_text, convention);
+    if (official) header_info_->add("ordre_rangement", static_cast<std::int64_t>(official->ordre));
 
-    if (static_cast<long long>(_grid.size()) != n_expected) {
-        _load_error = "Grille incomplète : " + std::to_string(_grid.size()) + " au lieu de " + plain(n_expected);
+    if (static_cast<long long>(grid_.size()) != n_expected) {
+        load_error_ = "Grille incomplète : " + std::to_string(grid_.size()) + " au lieu de " + plain(n_expected);
         return;
     }
-    if (_validate_grid()) _ok = true;
+    if (_validate_grid()) ok_ = true;
 }
 
 }  // namespace kelvora::geodesy

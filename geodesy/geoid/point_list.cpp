@@ -39,8 +39,8 @@ std::string range_message(const char* column, const char* range, double lo, doub
 }  // namespace
 
 void IGNGeoidGrid::_load_dat(const std::string& path) {
-    _format = "dat";
-    const int lat_col = _first_col == "lat" ? 0 : 1;
+    format_ = "dat";
+    const int lat_col = first_col_ == "lat" ? 0 : 1;
 
     // Sampling pass: distinct coordinates (rounded to 8 decimals) of the first data lines.
     std::set<double> sample_lats, sample_lons;
@@ -60,23 +60,23 @@ void IGNGeoidGrid::_load_dat(const std::string& path) {
         }
     }
     if (sample_lats.size() < 2 || sample_lons.size() < 2) {
-        _load_error = "Impossible de déterminer les paramètres de grille";
+        load_error_ = "Impossible de déterminer les paramètres de grille";
         return;
     }
     const double lat_lo = *sample_lats.begin(), lat_hi = *sample_lats.rbegin();
     const double lon_lo = *sample_lons.begin(), lon_hi = *sample_lons.rbegin();
     if (!(-90.0 <= lat_lo && lat_hi <= 90.0)) {
-        _load_error = range_message("latitude", "[-90,90]", lat_lo, lat_hi);
+        load_error_ = range_message("latitude", "[-90,90]", lat_lo, lat_hi);
         return;
     }
     if (!(-180.0 <= lon_lo && lon_hi <= 180.0)) {
-        _load_error = range_message("longitude", "[-180,180]", lon_lo, lon_hi);
+        load_error_ = range_message("longitude", "[-180,180]", lon_lo, lon_hi);
         return;
     }
-    _dlat = round_to(*std::next(sample_lats.begin()) - lat_lo, 10);
-    _dlon = round_to(*std::next(sample_lons.begin()) - lon_lo, 10);
-    if (_dlat <= 0 || _dlon <= 0) {
-        _load_error = "Pas de grille invalide";
+    dlat_ = round_to(*std::next(sample_lats.begin()) - lat_lo, 10);
+    dlon_ = round_to(*std::next(sample_lons.begin()) - lon_lo, 10);
+    if (dlat_ <= 0 || dlon_ <= 0) {
+        load_error_ = "Pas de grille invalide";
         return;
     }
 
@@ -95,44 +95,44 @@ void IGNGeoidGrid::_load_dat(const std::string& path) {
             const auto c = coords_of(ascii_tokens(line, 3), lat_col);
             if (!c) continue;
             if (first) {
-                _lat_min = _lat_max = c->lat;
-                _lon_min = _lon_max = c->lon;
+                lat_min_ = lat_max_ = c->lat;
+                lon_min_ = lon_max_ = c->lon;
                 first = false;
             }
-            if (c->lat < _lat_min) _lat_min = c->lat;
-            if (c->lat > _lat_max) _lat_max = c->lat;
-            if (c->lon < _lon_min) _lon_min = c->lon;
-            if (c->lon > _lon_max) _lon_max = c->lon;
+            if (c->lat < lat_min_) lat_min_ = c->lat;
+            if (c->lat > lat_max_) lat_max_ = c->lat;
+            if (c->lon < lon_min_) lon_min_ = c->lon;
+            if (c->lon > lon_max_) lon_max_ = c->lon;
             ++total_lines;
         }
     }
-    _body_lat_min = _lat_min;
-    _body_lat_max = _lat_max;
-    _body_lon_min = _lon_min;
-    _body_lon_max = _lon_max;
-    _nrows = node_count(_lat_min, _lat_max, _dlat);
-    _ncols = node_count(_lon_min, _lon_max, _dlon);
-    if (!_label_arg) _label = _file_stem();
-    const long long n_expected = checked_product(_nrows, _ncols);
+    body_lat_min_ = lat_min_;
+    body_lat_max_ = lat_max_;
+    body_lon_min_ = lon_min_;
+    body_lon_max_ = lon_max_;
+    nrows_ = node_count(lat_min_, lat_max_, dlat_);
+    ncols_ = node_count(lon_min_, lon_max_, dlon_);
+    if (!label_arg_) label_ = file_stem();
+    const long long n_expected = checked_product(nrows_, ncols_);
     if (total_lines != n_expected) {
-        _load_error = "Grille incomplète : " + plain(total_lines) + " lignes au lieu de " + plain(n_expected);
+        load_error_ = "Grille incomplète : " + plain(total_lines) + " lignes au lieu de " + plain(n_expected);
         return;
     }
 
     // A line belongs to node (ri, ci) only when its coordinates lie within half a step of the node's.
     const auto matches = [&](const Coords& c, std::int64_t ri, std::int64_t ci) {
-        return std::fabs(c.lat - (_lat_min + static_cast<double>(ri) * _dlat)) <= _dlat / 2 &&
-               std::fabs(c.lon - (_lon_min + static_cast<double>(ci) * _dlon)) <= _dlon / 2;
+        return std::fabs(c.lat - (lat_min_ + static_cast<double>(ri) * dlat_)) <= dlat_ / 2 &&
+               std::fabs(c.lon - (lon_min_ + static_cast<double>(ci) * dlon_)) <= dlon_ / 2;
     };
 
-    if (static_cast<std::uint64_t>(n_expected) <= _streaming_threshold) {
+    if (static_cast<std::uint64_t>(n_expected) <= streaming_threshold_) {
         // Memory fill. The text is read as Latin-1 with CR, LF and CR LF as line ends (a CR LF pair leaves
         // an empty piece, which holds no token); lines of three or more tokens are numbered from 0.
         const GridFile fh(path);
         LineReader lines(fh);
         std::string_view lf_line;
         std::uint64_t off = 0;
-        _grid.set_lattice(_nrows, _ncols);
+        grid_.set_lattice(nrows_, ncols_);
         std::int64_t idx = 0;
         while (lines.next(lf_line, off)) {
             for (std::size_t pos = 0; pos <= lf_line.size();) {
@@ -142,35 +142,35 @@ void IGNGeoidGrid::_load_dat(const std::string& path) {
                 pos = end + 1;
                 if (tok.size() < 3) continue;
                 if (idx >= n_expected) {
-                    _load_error = "Erreur de remplissage de la grille";
+                    load_error_ = "Erreur de remplissage de la grille";
                     return;
                 }
                 const auto [ri, ci] = _idx_to_ri_ci(idx);
                 const auto c = coords_of(tok, lat_col);
                 if (!c || !matches(*c, ri, ci)) {
-                    _load_error = "Erreur de remplissage de la grille : la ligne de données n° " + plain(idx + 1) +
+                    load_error_ = "Erreur de remplissage de la grille : la ligne de données n° " + plain(idx + 1) +
                                   " (" + join_tokens({tok[0], tok[1]}, 0) + ") ne correspond pas au nœud attendu (lat " +
-                                  format_fixed(_lat_min + static_cast<double>(ri) * _dlat, 6) + ", lon " +
-                                  format_fixed(_lon_min + static_cast<double>(ci) * _dlon, 6) +
+                                  format_fixed(lat_min_ + static_cast<double>(ri) * dlat_, 6) + ", lon " +
+                                  format_fixed(lon_min_ + static_cast<double>(ci) * dlon_, 6) +
                                   ") — vérifier les paramètres de lecture (1ère colonne, ordres de tri)";
                     return;
                 }
-                _grid.put(ri, ci, number_or_throw(tok[2]), "0");
+                grid_.put(ri, ci, number_or_throw(tok[2]), "0");
                 ++idx;
             }
         }
-        if (static_cast<long long>(_grid.size()) != n_expected) {
-            _load_error = "Erreur de remplissage de la grille";
+        if (static_cast<long long>(grid_.size()) != n_expected) {
+            load_error_ = "Erreur de remplissage de la grille";
             return;
         }
     } else {
-        _streaming = true;
+        streaming_ = true;
         // A common line length addresses line idx at idx x length; it is trusted only when every line of
         // the file has it (the size is length x line count) and every line is a data line.
         const GridFile fh(path);
         const std::uint64_t length = head_lengths.size() == 1 ? *head_lengths.begin() : 0;
         if (length != 0 && fh.size() == length * line_count && line_count == static_cast<std::uint64_t>(n_expected)) {
-            _line_length = length;
+            line_length_ = length;
         } else {
             std::vector<std::uint64_t> offsets;
             offsets.reserve(static_cast<std::size_t>(n_expected));
@@ -179,10 +179,10 @@ void IGNGeoidGrid::_load_dat(const std::string& path) {
             std::uint64_t off = 0;
             while (lines.next(line, off))
                 if (ascii_tokens(line, 3).size() >= 3) offsets.push_back(off);
-            _line_offsets = std::move(offsets);
+            line_offsets_ = std::move(offsets);
         }
     }
-    if (_validate_grid()) _ok = true;
+    if (_validate_grid()) ok_ = true;
 }
 
 }  // namespace kelvora::geodesy

@@ -34,18 +34,18 @@ bool read_body(const std::vector<std::string_view>& tok, std::size_t first, cons
 }  // namespace
 
 void IGNGeoidGrid::_load_gra(const std::string& path) {
-    _format = "gra";
+    format_ = "gra";
     const std::string text = GridFile(path).read_rest();
     const auto tok = latin1_tokens(text);
     if (tok.size() < 6) {
-        _load_error = "Fichier GRA invalide (en-tête incomplet, moins de 6 valeurs)";
+        load_error_ = "Fichier GRA invalide (en-tête incomplet, moins de 6 valeurs)";
         return;
     }
     double head[6];
     for (int i = 0; i < 6; ++i) {
         const auto v = read_number(tok[i]);
         if (!v) {
-            _load_error = "En-tête GRA illisible : nombre illisible : " + quoted_token(tok[i]);
+            load_error_ = "En-tête GRA illisible : nombre illisible : " + quoted_token(tok[i]);
             return;
         }
         head[i] = *v;
@@ -53,7 +53,7 @@ void IGNGeoidGrid::_load_gra(const std::string& path) {
     const double lat_min = head[0], lat_max = head[1], lon_min = head[2], lon_max = head[3];
     const double dlat = head[4], dlon = head[5];
     if (dlat <= 0 || dlon <= 0 || lat_min >= lat_max || lon_min >= lon_max) {
-        _load_error = "En-tête GRA incohérent (dlat=" + format_shortest(dlat) + ", dlon=" + format_shortest(dlon) + ")";
+        load_error_ = "En-tête GRA incohérent (dlat=" + format_shortest(dlat) + ", dlon=" + format_shortest(dlon) + ")";
         return;
     }
     const long long nrows = node_count(lat_min, lat_max, dlat);
@@ -61,49 +61,49 @@ void IGNGeoidGrid::_load_gra(const std::string& path) {
     const long long n_expected = checked_product(nrows, ncols);
     const std::size_t count = tok.size() - 6;
     if (static_cast<long long>(count) != n_expected) {
-        _load_error = "Corps GRA incohérent : " + std::to_string(count) + " valeurs pour " + plain(n_expected) +
+        load_error_ = "Corps GRA incohérent : " + std::to_string(count) + " valeurs pour " + plain(n_expected) +
                       " points attendus (" + plain(nrows) + "×" + plain(ncols) + ").";
         return;
     }
-    _set_geometry(lat_min, lat_max, lon_min, lon_max, dlat, dlon, nrows, ncols);
-    _grid.set_lattice(nrows, ncols);
+    set_geometry(lat_min, lat_max, lon_min, lon_max, dlat, dlon, nrows, ncols);
+    grid_.set_lattice(nrows, ncols);
     long long n_nodata = 0;
-    const bool read = read_body(tok, 6, "GRA", _load_error, [&](std::int64_t idx, double v) {
+    const bool read = read_body(tok, 6, "GRA", load_error_, [&](std::int64_t idx, double v) {
         if (v == GRA_NODATA) {
             ++n_nodata;
         } else {
-            _grid.put(nrows - 1 - idx / ncols, idx % ncols, v, "0");
+            grid_.put(nrows - 1 - idx / ncols, idx % ncols, v, "0");
         }
     });
     if (!read) return;
-    if (_grid.empty()) {
-        _load_error = "Grille GRA vide : tous les points sont hors couverture";
+    if (grid_.empty()) {
+        load_error_ = "Grille GRA vide : tous les points sont hors couverture";
         return;
     }
-    _set_header_info("texte ASCII GravSoft (DTU-Space), grille implicite, sans code qualité",
+    set_header_info("texte ASCII GravSoft (DTU-Space), grille implicite, sans code qualité",
                      "En-tête en format libre (6 valeurs lat_min lat_max lon_min lon_max dlat dlon, "
                      "indépendamment de leur répartition en lignes), puis séquence implicite (une valeur par "
                      "point). Latitude décroissante (1ère valeur = coin NW, convention NTv2, comme .tac), "
                      "longitude croissante. Sans indicateur de qualité par point. Valeur " +
                          format_general(GRA_NODATA) + " = hors couverture (" + plain(n_nodata) + " point(s) sur " +
                          plain(n_expected) + " non chargé(s)).");
-    if (_validate_grid()) _ok = true;
+    if (_validate_grid()) ok_ = true;
 }
 
 void IGNGeoidGrid::_load_grd(const std::string& path) {
-    _format = "grd";
+    format_ = "grd";
     const std::string text = GridFile(path).read_rest();
     const auto tok = latin1_tokens(text);
     if (tok.empty() || !equals_ci(tok[0], "DSAA")) {
-        _load_error = "Fichier GRD invalide : mot-clé \"DSAA\" absent (pas un fichier Golden Software ASCII Grid)";
+        load_error_ = "Fichier GRD invalide : mot-clé \"DSAA\" absent (pas un fichier Golden Software ASCII Grid)";
         return;
     }
     if (tok.size() < 9) {
-        _load_error = "En-tête GRD incomplet (moins de 8 valeurs après DSAA)";
+        load_error_ = "En-tête GRD incomplet (moins de 8 valeurs après DSAA)";
         return;
     }
     const auto unreadable = [&](std::string_view t) {
-        _load_error = "En-tête GRD illisible : nombre illisible : " + quoted_token(t);
+        load_error_ = "En-tête GRD illisible : nombre illisible : " + quoted_token(t);
     };
     long long counts[2];
     for (int i = 0; i < 2; ++i) {
@@ -120,7 +120,7 @@ void IGNGeoidGrid::_load_grd(const std::string& path) {
     const long long nx = counts[0], ny = counts[1];
     const double xmin = head[0], xmax = head[1], ymin = head[2], ymax = head[3], zmin = head[4], zmax = head[5];
     if (nx < 2 || ny < 2 || xmin >= xmax || ymin >= ymax || zmin > zmax) {
-        _load_error = "En-tête GRD incohérent (nx=" + plain(nx) + ", ny=" + plain(ny) + ", x=[" +
+        load_error_ = "En-tête GRD incohérent (nx=" + plain(nx) + ", ny=" + plain(ny) + ", x=[" +
                       format_shortest(xmin) + "," + format_shortest(xmax) + "], y=[" + format_shortest(ymin) + "," +
                       format_shortest(ymax) + "], z=[" + format_shortest(zmin) + "," + format_shortest(zmax) + "])";
         return;
@@ -132,34 +132,34 @@ void IGNGeoidGrid::_load_grd(const std::string& path) {
     const bool too_many = __builtin_mul_overflow(nx, ny, &expected);
     if (too_many || static_cast<long long>(count) != expected) {
         const std::string expected_text = too_many ? format_fixed(std::trunc(double(nx) * double(ny)), 0) : plain(expected);
-        _load_error = "Corps GRD incohérent : " + std::to_string(count) + " valeurs pour " + expected_text +
+        load_error_ = "Corps GRD incohérent : " + std::to_string(count) + " valeurs pour " + expected_text +
                       " points attendus (" + plain(ny) + " lignes × " + plain(nx) + " colonnes).";
         return;
     }
-    _set_geometry(ymin, ymax, xmin, xmax, dlat, dlon, ny, nx);
-    if (!_label_arg) _label = _file_stem();
-    _grid.set_lattice(ny, nx);
+    set_geometry(ymin, ymax, xmin, xmax, dlat, dlon, ny, nx);
+    if (!label_arg_) label_ = file_stem();
+    grid_.set_lattice(ny, nx);
     long long n_void = 0;
-    const bool read = read_body(tok, 9, "GRD", _load_error, [&](std::int64_t idx, double v) {
+    const bool read = read_body(tok, 9, "GRD", load_error_, [&](std::int64_t idx, double v) {
         if (v < zmin || v > zmax) {
             ++n_void;  // outside the validity window: a node without data
         } else {
-            _grid.put(idx / nx, idx % nx, v, "0");
+            grid_.put(idx / nx, idx % nx, v, "0");
         }
     });
     if (!read) return;
-    if (_grid.empty()) {
-        _load_error = "Grille GRD vide : toutes les valeurs sont hors de [zmin, zmax]";
+    if (grid_.empty()) {
+        load_error_ = "Grille GRD vide : toutes les valeurs sont hors de [zmin, zmax]";
         return;
     }
-    _set_header_info("texte ASCII Golden Software / Surfer (DSAA), grille implicite, sans code qualité",
+    set_header_info("texte ASCII Golden Software / Surfer (DSAA), grille implicite, sans code qualité",
                      "En-tête structuré (\"DSAA\", nx ny, xmin xmax, ymin ymax, zmin zmax), puis séquence "
                      "implicite (une valeur par point). Latitude CROISSANTE (1ère valeur = coin SW, orientation "
                      "opposée à .gra/.tac), longitude croissante. Sans indicateur de qualité par point. Toute "
                      "valeur hors de [" +
                          format_general(zmin) + ", " + format_general(zmax) + "] = hors couverture (" +
                          plain(n_void) + " point(s) sur " + plain(expected) + " non chargé(s)).");
-    if (_validate_grid()) _ok = true;
+    if (_validate_grid()) ok_ = true;
 }
 
 }  // namespace kelvora::geodesy

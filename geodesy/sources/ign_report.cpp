@@ -22,7 +22,7 @@ std::size_t advance_code_points(std::string_view s, std::size_t from, std::size_
 
 }  // namespace
 
-ReportResult parse_ign_report(const std::filesystem::path& path) {
+ReportResult _parse_ign_report(const std::filesystem::path& path) {
     static const Pattern station(R"(EN-TETE NOM STATION\s*:\s*(\S+))");
     static const Pattern block(R"(POSITION\s+(\S+)\s+EPOQUE\s+([\d.]+)\s+\(([^)]+)\))", Pattern::ignore_case);
     static const Pattern coords(R"(X:\s*([-\d.]+)\s+Y:\s*([-\d.]+)\s+Z:\s*([-\d.]+))");
@@ -44,7 +44,7 @@ ReportResult parse_ign_report(const std::filesystem::path& path) {
         if (!c) continue;
         FrameRecord r;
         r.ref = std::string(b.group(1));
-        r.epoch = fmt_epoch(b.group(2));
+        r.epoch = _fmt_epoch(b.group(2));
         r.name = epoch_name(r.ref, r.epoch);
         r.x = to_coordinate(c->group(1));
         r.y = to_coordinate(c->group(2));

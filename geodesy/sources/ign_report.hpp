@@ -9,6 +9,6 @@ namespace kelvora::geodesy::sources {
 
 // Throws std::filesystem::filesystem_error when the file cannot be read and std::invalid_argument when a
 // coordinate is no number; a report without positions gives no frames.
-ReportResult parse_ign_report(const std::filesystem::path& path);
+ReportResult _parse_ign_report(const std::filesystem::path& path);
 
 }  // namespace kelvora::geodesy::sources

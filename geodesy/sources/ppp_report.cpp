@@ -5,7 +5,7 @@
 
 namespace kelvora::geodesy::sources {
 
-ReportResult parse_ppp_report(const std::filesystem::path& path) {
+ReportResult _parse_ppp_report(const std::filesystem::path& path) {
     static const Pattern station(R"(STATION NAME\s*:\s*(\S+))");
     static const Pattern itrf_header(R"(PPP COMPUTATION \((ITRF[\w\[\]]+)\s+EP=([\d.]+)\))");
     static const Pattern ref_line(R"(^REF\s+(\S+))", Pattern::multi_line);
@@ -23,7 +23,7 @@ ReportResult parse_ppp_report(const std::filesystem::path& path) {
     std::string itrf_epoch;
     if (const auto m = itrf_header.search(text)) {
         itrf = std::string(m->group(1));
-        itrf_epoch = fmt_epoch(m->group(2));
+        itrf_epoch = _fmt_epoch(m->group(2));
     }
 
     const auto add = [&](std::string name, std::string ref, std::string epoch, const PatternMatch& m, int first) {
@@ -38,7 +38,7 @@ ReportResult parse_ppp_report(const std::filesystem::path& path) {
     const auto mean = mean_xyz.search(text);
     if (ref && mean) {
         const auto ep = epoch_line.search(text);
-        const std::string epoch = ep ? fmt_epoch(ep->group(1)) : std::string();
+        const std::string epoch = ep ? _fmt_epoch(ep->group(1)) : std::string();
         add(epoch_name(ref->group(1), epoch), std::string(ref->group(1)), epoch, *mean, 2);
     }
     const auto itrf_name = [&](const char* what) { return itrf + what + "  (époque " + itrf_epoch + ")"; };

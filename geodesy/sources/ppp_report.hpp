@@ -10,6 +10,6 @@ namespace kelvora::geodesy::sources {
 
 // Throws std::filesystem::filesystem_error when the file cannot be read and std::invalid_argument when a
 // coordinate is no number; a report without coordinate lines gives no frames.
-ReportResult parse_ppp_report(const std::filesystem::path& path);
+ReportResult _parse_ppp_report(const std::filesystem::path& path);
 
 }  // namespace kelvora::geodesy::sources

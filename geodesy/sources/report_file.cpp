@@ -39,7 +39,7 @@ std::string_view first_lines(std::string_view s, std::size_t n) {
 
 }  // namespace
 
-bool check_file_plausibility(const std::filesystem::path& path, const std::vector<std::string>& signatures) noexcept {
+bool _check_file_plausibility(const std::filesystem::path& path, const std::vector<std::string>& signatures) noexcept {
     try {
         std::error_code ec;
         if (!std::filesystem::is_regular_file(path, ec)) return false;
@@ -69,16 +69,16 @@ bool check_file_plausibility(const std::filesystem::path& path, const std::vecto
     }
 }
 
-std::string fmt_epoch(double v) { return format_fixed(v, 3); }
+std::string _fmt_epoch(double v) { return format_fixed(v, 3); }
 
-std::string fmt_epoch(std::string_view s) {
-    if (const auto v = read_number_form(s, NonFinite::accept)) return fmt_epoch(*v);
+std::string _fmt_epoch(std::string_view s) {
+    if (const auto v = read_number_form(s, NonFinite::accept)) return _fmt_epoch(*v);
     return std::string(s);
 }
 
-std::optional<std::string> fmt_epoch(std::optional<std::string_view> s) {
+std::optional<std::string> _fmt_epoch(std::optional<std::string_view> s) {
     if (!s) return std::nullopt;
-    return fmt_epoch(*s);
+    return _fmt_epoch(*s);
 }
 
 std::string read_text_report(const std::filesystem::path& path) {

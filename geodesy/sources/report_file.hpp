@@ -34,13 +34,13 @@ inline const std::vector<std::string> SCRS_SIGNATURES{"HDR GRP", "HDR EMA"};
 
 // True when one of `signatures` occurs (exactly, case-sensitively) in the first 20 lines of the file;
 // false otherwise and whenever the file cannot be read. Never throws.
-bool check_file_plausibility(const std::filesystem::path& path, const std::vector<std::string>& signatures) noexcept;
+bool _check_file_plausibility(const std::filesystem::path& path, const std::vector<std::string>& signatures) noexcept;
 
 // The epoch with exactly three decimals when it reads as a number ("2026.25" -> "2026.250", "NaN" ->
 // "nan"), unchanged otherwise; nothing gives nothing.
-std::optional<std::string> fmt_epoch(std::optional<std::string_view> s);
-std::string fmt_epoch(std::string_view s);
-std::string fmt_epoch(double v);
+std::optional<std::string> _fmt_epoch(std::optional<std::string_view> s);
+std::string _fmt_epoch(std::string_view s);
+std::string _fmt_epoch(double v);
 
 // The whole file as UTF-8 (undecodable bytes replaced by U+FFFD) with "\r\n" and "\r" made "\n".
 // Throws std::filesystem::filesystem_error when it cannot be read.

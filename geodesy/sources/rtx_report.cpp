@@ -131,7 +131,7 @@ std::unique_ptr<Node> parse_document(const std::string& bytes) {
 
 }  // namespace
 
-ReportResult parse_rtx_report(const std::filesystem::path& path) {
+ReportResult _parse_rtx_report(const std::filesystem::path& path) {
     static const Pattern uuid_prefix(R"([0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}_(.+))");
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec))
@@ -158,7 +158,7 @@ ReportResult parse_rtx_report(const std::filesystem::path& path) {
         if (!coord[0] || !coord[1] || !coord[2]) continue;
         FrameRecord r;
         r.ref = ref ? ref->text : std::string();
-        r.epoch = fmt_epoch(ep ? std::string_view(ep->text) : std::string_view{});
+        r.epoch = _fmt_epoch(ep ? std::string_view(ep->text) : std::string_view{});
         r.name = r.epoch.empty() ? r.ref : epoch_name(r.ref, r.epoch);
         r.x = to_coordinate(coord[0]->text);
         r.y = to_coordinate(coord[1]->text);

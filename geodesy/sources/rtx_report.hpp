@@ -17,6 +17,6 @@ public:
 
 // Throws std::filesystem::filesystem_error when the file cannot be read, XmlReportError for broken XML
 // and std::invalid_argument when a coordinate of a complete POSITION is no finite number.
-ReportResult parse_rtx_report(const std::filesystem::path& path);
+ReportResult _parse_rtx_report(const std::filesystem::path& path);
 
 }  // namespace kelvora::geodesy::sources

@@ -52,7 +52,7 @@ std::string decimal_year_text(std::int64_t year, std::int64_t day_of_year, doubl
                         3);
 }
 
-ReportResult parse_scrs_report(const std::filesystem::path& path) {
+ReportResult _parse_scrs_report(const std::filesystem::path& path) {
     static const Pattern kinematic(R"(^\s*MOD\s+KINEMATIC)", Pattern::multi_line | Pattern::ignore_case);
     static const Pattern marker(R"(^MKR\s+(\S+))", Pattern::multi_line);
     static const Pattern rinex(R"(^RNX\s+(\S+))", Pattern::multi_line);

@@ -17,7 +17,7 @@ inline constexpr std::string_view SCRS_KINEMATIC = "scrs_kinematic";
 // else the X line's YY:DOY:SOD, as a decimal year.
 // Throws std::invalid_argument("scrs_kinematic") for a kinematic solution and std::invalid_argument
 // naming a value that is no finite number; std::filesystem::filesystem_error when the file cannot be read.
-ReportResult parse_scrs_report(const std::filesystem::path& path);
+ReportResult _parse_scrs_report(const std::filesystem::path& path);
 
 // year + (day - 1 + seconds / 86400) / days of the year, with exactly three decimals.
 std::string decimal_year_text(std::int64_t year, std::int64_t day_of_year, double seconds_of_day);

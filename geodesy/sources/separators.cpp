@@ -17,7 +17,7 @@ std::size_t pieces(std::string_view line, char sep) {
 
 }  // namespace
 
-std::string detect_separator(std::string_view text) {
+std::string _detect_separator(std::string_view text) {
     static constexpr std::array<char, 5> priority{';', '\t', '|', ',', ' '};
     // Only the first 30 lines (blank ones included) are looked at, however long the table is.
     std::vector<std::string_view> sample;
@@ -46,7 +46,7 @@ std::string detect_separator(std::string_view text) {
     return std::string(1, priority[best]);
 }
 
-std::vector<std::string> split_line(std::string_view line, std::string_view sep, long long fixed_width) {
+std::vector<std::string> _split_line(std::string_view line, std::string_view sep, long long fixed_width) {
     std::vector<std::string> out;
     if (sep == FIXED_MARKER) {
         const std::size_t w = fixed_width > 0 ? static_cast<std::size_t>(fixed_width) : 1;

@@ -29,7 +29,7 @@ bool is_numeric(std::string_view field) {
     return read_number_form(commas_to_points(t), NonFinite::refuse).has_value();
 }
 
-XyzTable parse_xyz_text(std::string_view text, std::string_view sep, long long fixed_width) {
+XyzTable _parse_xyz_text(std::string_view text, std::string_view sep, long long fixed_width) {
     XyzTable r;
     r.separator = std::string(sep);
     r.fixed_width = fixed_width;
@@ -37,7 +37,7 @@ XyzTable parse_xyz_text(std::string_view text, std::string_view sep, long long f
     while (r.all_rows_raw.size() < 50) {
         const auto line = next_unicode_line(text, pos);
         if (!line) break;
-        if (!trim_unicode(*line).empty()) r.all_rows_raw.push_back(split_line(*line, sep, fixed_width));
+        if (!trim_unicode(*line).empty()) r.all_rows_raw.push_back(_split_line(*line, sep, fixed_width));
     }
     if (r.all_rows_raw.empty()) throw std::invalid_argument("xyz_err_no_data");
     for (std::size_t i = 0; i < r.all_rows_raw.size(); ++i) {
@@ -64,7 +64,7 @@ RowOutOfRange::RowOutOfRange(std::size_t row_idx, std::size_t rows)
                         " data rows)"),
       row_idx_(row_idx) {}
 
-Xyz extract_xyz(const XyzTable& table, std::size_t ix, std::size_t iy, std::size_t iz, std::size_t row_idx) {
+Xyz _extract_xyz(const XyzTable& table, std::size_t ix, std::size_t iy, std::size_t iz, std::size_t row_idx) {
     if (row_idx >= table.data_rows.size()) throw RowOutOfRange(row_idx, table.data_rows.size());
     const FieldList& row = table.data_rows[row_idx];
     const auto cell = [&](std::size_t i) {

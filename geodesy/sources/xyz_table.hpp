@@ -31,7 +31,7 @@ bool is_numeric(std::string_view field);
 // Parses the first 50 non-blank lines of `text` split at `sep` (or FIXED_MARKER with `fixed_width`).
 // Throws std::invalid_argument with the message "xyz_err_no_data" (no non-blank line) or
 // "xyz_err_no_numeric" (no data row): translation keys for the caller to show.
-XyzTable parse_xyz_text(std::string_view text, std::string_view sep, long long fixed_width = 0);
+XyzTable _parse_xyz_text(std::string_view text, std::string_view sep, long long fixed_width = 0);
 
 // Thrown when the data row asked for does not exist.
 class RowOutOfRange : public std::out_of_range {
@@ -50,6 +50,6 @@ struct Xyz {
 // X, Y and Z read from fields `ix`, `iy`, `iz` of data row `row_idx` (a decimal comma is accepted).
 // Throws RowOutOfRange, std::out_of_range for a column past the end of the row, or std::invalid_argument
 // naming a cell that is not a finite number.
-Xyz extract_xyz(const XyzTable& table, std::size_t ix, std::size_t iy, std::size_t iz, std::size_t row_idx = 0);
+Xyz _extract_xyz(const XyzTable& table, std::size_t ix, std::size_t iy, std::size_t iz, std::size_t row_idx = 0);
 
 }  // namespace kelvora::geodesy::sources

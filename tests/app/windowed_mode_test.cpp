@@ -26,7 +26,7 @@ struct RecordingWindow : StartWindow {
         return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
     }
     void set_input(const std::string& p) override { events.emplace_back("input " + p, ms()); }
-    void load_file(const std::string& p) override { events.emplace_back("load " + p, ms()); }
+    void _load_file(const std::string& p) override { events.emplace_back("load " + p, ms()); }
 };
 
 }  // namespace

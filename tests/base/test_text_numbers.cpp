@@ -128,7 +128,7 @@ TEST(Numbers, ThousandsUseNoBreakSpacesAndHalfEven) {
         {1234.5678, 2, "1" + nb + "234.57"}, {999, 0, "999"}, {1000, 0, "1" + nb + "000"},
         {2.5, 0, "2"}, {3.5, 0, "4"}, {0.5, 0, "0"}, {-999.5, 0, "-1" + nb + "000"},
     };
-    for (const auto& c : cases) EXPECT_EQ(fmt_thousands(c.x, c.dec), c.want) << c.x;
+    for (const auto& c : cases) EXPECT_EQ(_fmt_thousands(c.x, c.dec), c.want) << c.x;
 }
 
 TEST(Numbers, FloorDivisionAndModulo) {

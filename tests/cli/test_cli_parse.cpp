@@ -247,13 +247,13 @@ TEST(CliParse, DateTimeForms) {
 }
 
 TEST(CliParse, NumbersAndTargetList) {
-    EXPECT_EQ(_cli_read_number(" 1_000.5 ", false, NonFinite::refuse), 1000.5);
+    EXPECT_EQ(cli_read_number(" 1_000.5 ", false, NonFinite::refuse), 1000.5);
     for (const char* bad : {"1__0", "_1", "1_", "1_.5", "", "1.2.3", "0x10", "1,5"})
-        EXPECT_FALSE(_cli_read_number(bad, false, NonFinite::accept)) << bad;
-    EXPECT_TRUE(std::isnan(*_cli_read_number("NaN", false, NonFinite::accept)));
-    EXPECT_TRUE(std::isinf(*_cli_read_number("1e400", false, NonFinite::accept)));
+        EXPECT_FALSE(cli_read_number(bad, false, NonFinite::accept)) << bad;
+    EXPECT_TRUE(std::isnan(*cli_read_number("NaN", false, NonFinite::accept)));
+    EXPECT_TRUE(std::isinf(*cli_read_number("1e400", false, NonFinite::accept)));
     for (const char* nonfinite : {"nan", "-inf", "Infinity", "1e400"})
-        EXPECT_FALSE(_cli_read_number(nonfinite, true, NonFinite::refuse)) << nonfinite;
+        EXPECT_FALSE(cli_read_number(nonfinite, true, NonFinite::refuse)) << nonfinite;
     const double targets[] = {4.02, 2.1, 3.0, 2.11, 4.0};
     EXPECT_EQ(_cli_targets_str(targets), "2.10, 2.11, 3.00, 4.00, 4.02");
 }

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "geodesy/geoid/geoid_grid.hpp"
+#include "geodesy/geoid/grid_file.hpp"
+
 namespace kelvora::testing {
 
 template <typename T>
@@ -37,3 +40,25 @@ inline std::vector<float> ramp(std::size_t n, float v0 = 0.0f, float step = 1.0f
 }
 
 }  // namespace kelvora::testing
+
+namespace kelvora::geodesy {
+
+// The grid's private node-index helpers, for the tests that check them directly.
+struct GeoidGridInternals {
+    static std::pair<std::int64_t, std::int64_t> idx_to_ri_ci(const IGNGeoidGrid& g, std::int64_t idx) {
+        return g._idx_to_ri_ci(idx);
+    }
+    static std::int64_t ri_ci_to_idx(const IGNGeoidGrid& g, std::int64_t ri, std::int64_t ci) {
+        return g._ri_ci_to_idx(ri, ci);
+    }
+    static std::optional<double> read_streaming(const IGNGeoidGrid& g, const GridFile& fh, std::int64_t ri,
+                                                std::int64_t ci) {
+        return g._read_streaming(fh, ri, ci);
+    }
+    static std::pair<std::int64_t, std::int64_t> ign_order_idx_to_ri_ci(long long order, std::int64_t idx,
+                                                                         std::int64_t nrows, std::int64_t ncols) {
+        return IGNGeoidGrid::_ign_order_idx_to_ri_ci(order, idx, nrows, ncols);
+    }
+};
+
+}  // namespace kelvora::geodesy

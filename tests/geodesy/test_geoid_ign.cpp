@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "geodesy/geoid/geoid_grid.hpp"
+#include "geoid_fixtures.hpp"
 #include "test_support.hpp"
 
 namespace kelvora::geodesy {
@@ -27,9 +28,10 @@ TEST(IgnGrid, StorageOrders) {
     };
     for (int order = 1; order <= 4; ++order)
         for (int idx = 0; idx < 6; ++idx)
-            EXPECT_EQ(IGNGeoidGrid::_ign_order_idx_to_ri_ci(order, idx, 3, 2), expected[order - 1][idx]) << order << " " << idx;
+            EXPECT_EQ(GeoidGridInternals::ign_order_idx_to_ri_ci(order, idx, 3, 2), expected[order - 1][idx])
+                << order << " " << idx;
     try {
-        IGNGeoidGrid::_ign_order_idx_to_ri_ci(5, 0, 3, 2);
+        GeoidGridInternals::ign_order_idx_to_ri_ci(5, 0, 3, 2);
         FAIL();
     } catch (const std::exception& e) {
         EXPECT_STREQ(e.what(), "Ordre de rangement inconnu : 5 (attendu 1 à 4)");

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "geodesy/geoid/geoid_grid.hpp"
+#include "geoid_fixtures.hpp"
 #include "geodesy/geoid/grid_file.hpp"
 #include "test_support.hpp"
 
@@ -70,13 +71,13 @@ TEST(PointListPositions, TableCasesAndInverseForEveryParameterSet) {
         ASSERT_EQ(g.nrows(), 3);
         ASSERT_EQ(g.ncols(), 4);
         for (std::int64_t idx = 0; idx < 12; ++idx) {
-            const auto [ri, ci] = g._idx_to_ri_ci(idx);
-            EXPECT_EQ(g._ri_ci_to_idx(ri, ci), idx) << p.first_col << p.first_asc << p.second_asc;
+            const auto [ri, ci] = GeoidGridInternals::idx_to_ri_ci(g, idx);
+            EXPECT_EQ(GeoidGridInternals::ri_ci_to_idx(g, ri, ci), idx) << p.first_col << p.first_asc << p.second_asc;
         }
     }
     const auto at = [&](const Params& p, std::int64_t idx) {
         write_file(dir / "g.dat", join(dat_lines(p, 3, 4)));
-        return load(dir / "g.dat", opts(p))._idx_to_ri_ci(idx);
+        return GeoidGridInternals::idx_to_ri_ci(load(dir / "g.dat", opts(p)), idx);
     };
     using P = std::pair<std::int64_t, std::int64_t>;
     EXPECT_EQ(at({"lat", true, true}, 0), P(0, 0));
@@ -89,7 +90,7 @@ TEST(PointListPositions, TableCasesAndInverseForEveryParameterSet) {
     for (const char* first_col : {"LAT", "", "Lon"}) {
         const auto g = load(dir / "g.dat", opts({first_col, true, true}));
         ASSERT_TRUE(g.available()) << first_col << ": " << g.load_error();
-        EXPECT_EQ(g._idx_to_ri_ci(11), P(2, 3)) << first_col;
+        EXPECT_EQ(GeoidGridInternals::idx_to_ri_ci(g, 11), P(2, 3)) << first_col;
     }
 }
 
@@ -213,8 +214,8 @@ TEST(DatLoader, LinesThatDoNotMatchTheirNodeAreNotUsed) {
     EXPECT_EQ(str.undulation(45.25, 2.4).flag(), "hors_grille");
     // The middle row reads the same both ways round: its nodes are found, the others are not.
     const GridFile fh(dir / "g.dat");
-    EXPECT_EQ(str._read_streaming(fh, 1, 2), 12.5);
-    EXPECT_FALSE(str._read_streaming(fh, 0, 0));
+    EXPECT_EQ(GeoidGridInternals::read_streaming(str, fh, 1, 2), 12.5);
+    EXPECT_FALSE(GeoidGridInternals::read_streaming(str, fh, 0, 0));
 
     // A line of words with a number in front of the data: numbered, and refused as not the first node.
     write_file(dir / "w.dat", "lat lon 5.0\n" + join(dat_lines({"lat", true, true}, 3, 4)));

@@ -97,7 +97,7 @@ TEST(KmlDocument, TextByteForByte) {
              placemark("&quot;O'Neil&quot; &amp;lt; é", "Ellipsoidal height (GRS80): 12.346 m",
                        "151.215300000,-33.856800000")},
     };
-    for (const Case& c : cases) EXPECT_EQ(build_kml_string(c.points), kHead + c.body + kTail);
+    for (const Case& c : cases) EXPECT_EQ(_build_kml_string(c.points), kHead + c.body + kTail);
 }
 
 TEST(KmlDocument, EscapeOrderAndUntouchedCharacters) {
@@ -108,20 +108,20 @@ TEST(KmlDocument, EscapeOrderAndUntouchedCharacters) {
 
 TEST(KmlDocument, DescriptionInTheInterfaceLanguage) {
     const InLanguage french("fr");
-    const std::string kml = build_kml_string({{1.0, 2.0, 35.0, "P"}});
+    const std::string kml = _build_kml_string({{1.0, 2.0, 35.0, "P"}});
     EXPECT_NE(kml.find("<description>Hauteur ellipsoïdale (GRS80) : 35.000 m</description>"), std::string::npos) << kml;
 }
 
 TEST(KmlDocument, KmlAndKmzFilesHoldTheSameText) {
     TempDir dir;
     const std::vector<KmlPoint> pts{{48.85837, 2.294481, 35.0, "Tour é"}, {0.0, -0.0, 0.0, "Zero"}};
-    const std::string expected = build_kml_string(pts);
+    const std::string expected = _build_kml_string(pts);
 
     write_file(dir / "a.kml", "old content that is longer than nothing at all");
-    write_kml_placemark(dir / "a.kml", pts);
+    _write_kml_placemark(dir / "a.kml", pts);
     EXPECT_EQ(read_file(dir / "a.kml"), expected);  // replaced whole, LF on this system, no BOM
 
-    write_kmz_placemark(dir / "a.kmz", pts);
+    _write_kmz_placemark(dir / "a.kmz", pts);
     const ZipMember m = read_single_member(read_file(dir / "a.kmz"));
     EXPECT_EQ(m.name, "doc.kml");
     EXPECT_EQ(m.method, 8u);  // deflate
@@ -140,14 +140,14 @@ TEST(KmlDocument, FailuresLeaveFilesAlone) {
     const std::vector<KmlPoint> bad{{48.0, 2.0, 1.0, "ok"}, {std::nan(""), 2.0, 1.0, "nan"}};
     write_file(dir / "keep.kml", "keep");
     write_file(dir / "keep.kmz", "keep");
-    EXPECT_THROW(build_kml_string({{1.0, HUGE_VAL, 1.0, "inf"}}), std::invalid_argument);
-    EXPECT_THROW(write_kml_placemark(dir / "keep.kml", bad), std::invalid_argument);
-    EXPECT_THROW(write_kmz_placemark(dir / "keep.kmz", bad), std::invalid_argument);
+    EXPECT_THROW(_build_kml_string({{1.0, HUGE_VAL, 1.0, "inf"}}), std::invalid_argument);
+    EXPECT_THROW(_write_kml_placemark(dir / "keep.kml", bad), std::invalid_argument);
+    EXPECT_THROW(_write_kmz_placemark(dir / "keep.kmz", bad), std::invalid_argument);
     EXPECT_EQ(read_file(dir / "keep.kml"), "keep");
     EXPECT_EQ(read_file(dir / "keep.kmz"), "keep");
 
     const std::vector<KmlPoint> good{{1.0, 2.0, 3.0, "P"}};
-    EXPECT_THROW(write_kml_placemark(dir / "missing" / "x.kml", good), std::runtime_error);
-    EXPECT_THROW(write_kmz_placemark(dir / "missing" / "x.kmz", good), std::runtime_error);
+    EXPECT_THROW(_write_kml_placemark(dir / "missing" / "x.kml", good), std::runtime_error);
+    EXPECT_THROW(_write_kmz_placemark(dir / "missing" / "x.kmz", good), std::runtime_error);
     EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
 }

@@ -69,7 +69,7 @@ TEST(SystemOpen, XdgOpenGetsTheTargetAsOneArgumentAndNothingElse) {
     ASSERT_EQ(dup2(fd, 57), 57);
     close(fd);
     const std::string target = "/tmp/my folder/$HOME `x` \"q\" ;*.kml";
-    open_with_system_default(target, Platform::other);
+    _open_with_system_default(target, Platform::other);
     close(57);
     EXPECT_EQ(fake.log_of("xdg-open"), "1\n" + target + "\n/dev/null\nclosed\n");
 }
@@ -78,10 +78,10 @@ TEST(SystemOpen, MacosUsesOpenAndWindowsUsesTheShell) {
     FakePath fake;
     fake.add_recorder("open");
     fake.add_recorder("xdg-open");
-    open_with_system_default("https://example.org/?a=1&b=2", Platform::macos);
+    _open_with_system_default("https://example.org/?a=1&b=2", Platform::macos);
     EXPECT_EQ(fake.log_of("open"), "1\nhttps://example.org/?a=1&b=2\n/dev/null\nclosed\n");
     // This system has no Windows shell: the call says so instead of silently starting something else.
-    EXPECT_THROW(open_with_system_default("x.kml", Platform::windows), std::runtime_error);
+    EXPECT_THROW(_open_with_system_default("x.kml", Platform::windows), std::runtime_error);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_FALSE(fs::exists(fake.dir() / "xdg-open.log"));
 }
@@ -91,13 +91,13 @@ TEST(SystemOpen, MissingProgramRaisesAFailingOneDoesNot) {
     const std::string saved = old ? old : "";
     TempDir empty;
     setenv("PATH", empty.path().c_str(), 1);
-    EXPECT_THROW(open_with_system_default("x.kml", Platform::other), std::runtime_error);
+    EXPECT_THROW(_open_with_system_default("x.kml", Platform::other), std::runtime_error);
     setenv("PATH", saved.c_str(), 1);
 
     FakePath fake;
     write_file(fake.dir() / "xdg-open", "#!/bin/sh\nexit 3\n");
     fs::permissions(fake.dir() / "xdg-open", fs::perms::owner_all);
-    EXPECT_NO_THROW(open_with_system_default("x.kml", Platform::other));
+    EXPECT_NO_THROW(_open_with_system_default("x.kml", Platform::other));
 }
 
 TEST(SystemOpen, ChildIsReapedWithoutWaitingForIt) {

@@ -45,29 +45,29 @@ protected:
 }  // namespace
 
 TEST_F(ViewerSettings, KeyOrderAndLayout) {
-    EXPECT_EQ(load_kml_custom_url(file_), "");
-    EXPECT_EQ(load_kml_viewer_config(file_), std::nullopt);
-    save_kml_viewer_config(file_, "system", "");
+    EXPECT_EQ(_load_kml_custom_url(file_), "");
+    EXPECT_EQ(_load_kml_viewer_config(file_), std::nullopt);
+    _save_kml_viewer_config(file_, "system", "");
     EXPECT_EQ(text(), "{\n  \"mode\": \"system\",\n  \"path\": \"\"\n}");
-    save_kml_custom_url(file_, "  https://m.example/{lat}/{lon}\t");
-    save_kml_viewer_config(file_, "custom", "C:\\Programmes\\Globe é\\globe.exe");
+    _save_kml_custom_url(file_, "  https://m.example/{lat}/{lon}\t");
+    _save_kml_viewer_config(file_, "custom", "C:\\Programmes\\Globe é\\globe.exe");
     EXPECT_EQ(text(),
               "{\n  \"mode\": \"custom\",\n  \"path\": \"C:\\\\Programmes\\\\Globe é\\\\globe.exe\",\n"
               "  \"custom_url\": \"https://m.example/{lat}/{lon}\"\n}");
-    EXPECT_EQ(load_kml_viewer_config(file_), (ViewerChoice{"custom", "C:\\Programmes\\Globe é\\globe.exe"}));
+    EXPECT_EQ(_load_kml_viewer_config(file_), (ViewerChoice{"custom", "C:\\Programmes\\Globe é\\globe.exe"}));
 
     // Unknown keys keep their place and value; clearing the template removes only its key.
     write_file(file_, "{\"zoom\": [1, {\"a\": null}], \"custom_url\": \"u\", \"mode\": \"system\", \"path\": \"\", \"z\": 1}");
-    save_kml_custom_url(file_, " \u00a0 ");
+    _save_kml_custom_url(file_, " \u00a0 ");
     EXPECT_EQ(text(),
               "{\n  \"zoom\": [\n    1,\n    {\n      \"a\": null\n    }\n  ],\n  \"mode\": \"system\",\n"
               "  \"path\": \"\",\n  \"z\": 1\n}");
-    save_kml_custom_url(file_, std::nullopt);  // rewritten although nothing changed
+    _save_kml_custom_url(file_, std::nullopt);  // rewritten although nothing changed
     EXPECT_NE(text().find("\"z\": 1"), std::string::npos);
 }
 
 TEST_F(ViewerSettings, ClearingWithoutAFileWritesAnEmptyObject) {
-    save_kml_custom_url(file_, "");
+    _save_kml_custom_url(file_, "");
     EXPECT_EQ(text(), "{}");
 }
 
@@ -75,24 +75,24 @@ TEST_F(ViewerSettings, BadFilesReadAsEmptyAndAreReplacedBySavedKeys) {
     const std::string bad[] = {"[1, 2]", "42", "\"text\"", "null", "{\"mode\": ", "", "{\"custom_url\": \"\xff\"}"};
     for (const std::string& content : bad) {
         write_file(file_, content);
-        EXPECT_TRUE(read_kml_viewer_raw(file_).empty()) << content;
-        EXPECT_EQ(load_kml_viewer_config(file_), std::nullopt) << content;
-        save_kml_custom_url(file_, "t");
+        EXPECT_TRUE(_read_kml_viewer_raw(file_).empty()) << content;
+        EXPECT_EQ(_load_kml_viewer_config(file_), std::nullopt) << content;
+        _save_kml_custom_url(file_, "t");
         EXPECT_EQ(text(), "{\n  \"custom_url\": \"t\"\n}") << content;
     }
     // A folder where the file should be reads as empty and a save gives up quietly.
     fs::remove(file_);
     fs::create_directory(file_);
-    EXPECT_TRUE(read_kml_viewer_raw(file_).empty());
-    EXPECT_NO_THROW(save_kml_viewer_config(file_, "system", ""));
+    EXPECT_TRUE(_read_kml_viewer_raw(file_).empty());
+    EXPECT_NO_THROW(_save_kml_viewer_config(file_, "system", ""));
     EXPECT_TRUE(fs::is_directory(file_));
 }
 
 TEST_F(ViewerSettings, ByteOrderMarkIsSkipped) {
     // Editors on Windows may add a byte order mark; the template must survive it.
     write_file(file_, "\xEF\xBB\xBF{\"custom_url\": \"u/{lat}\"}");
-    EXPECT_EQ(load_kml_custom_url(file_), "u/{lat}");
-    save_kml_viewer_config(file_, "system", "");
+    EXPECT_EQ(_load_kml_custom_url(file_), "u/{lat}");
+    _save_kml_viewer_config(file_, "system", "");
     EXPECT_EQ(text(), "{\n  \"custom_url\": \"u/{lat}\",\n  \"mode\": \"system\",\n  \"path\": \"\"\n}");
 }
 
@@ -115,8 +115,8 @@ TEST_F(ViewerSettings, LoadingTolerance) {
     };
     for (const Case& c : cases) {
         write_file(file_, c.json);
-        EXPECT_EQ(load_kml_viewer_config(file_), c.viewer) << c.json;
-        EXPECT_EQ(load_kml_custom_url(file_), c.url) << c.json;
+        EXPECT_EQ(_load_kml_viewer_config(file_), c.viewer) << c.json;
+        EXPECT_EQ(_load_kml_custom_url(file_), c.url) << c.json;
     }
     // A trimmed template is returned trimmed but stays as stored until saved again.
     EXPECT_NE(text().find("\" https://x/{lat} \""), std::string::npos);
@@ -128,11 +128,11 @@ TEST_F(ViewerSettings, FileOfTheUsersConfigFolder) {
     const fs::path product = kelvora::settings::_config_dir();
     ASSERT_EQ(product.string().rfind(home_.path().string(), 0), 0u) << product;
     write_file(product / "kml_viewer.json", "{\"custom_url\": \"https://old/{lat}\"}");
-    EXPECT_EQ(kml_viewer_config_path(), product / "Config" / "kml_viewer.json");
-    EXPECT_EQ(load_kml_custom_url(), "https://old/{lat}");
-    save_kml_viewer_config("system", "");
-    EXPECT_EQ(read_file(kml_viewer_config_path()),
+    EXPECT_EQ(_kml_viewer_config_path(), product / "Config" / "kml_viewer.json");
+    EXPECT_EQ(_load_kml_custom_url(), "https://old/{lat}");
+    _save_kml_viewer_config("system", "");
+    EXPECT_EQ(read_file(_kml_viewer_config_path()),
               "{\n  \"custom_url\": \"https://old/{lat}\",\n  \"mode\": \"system\",\n  \"path\": \"\"\n}");
-    EXPECT_EQ(load_kml_viewer_config(), (ViewerChoice{"system", ""}));
+    EXPECT_EQ(_load_kml_viewer_config(), (ViewerChoice{"system", ""}));
     EXPECT_EQ(read_file(product / "kml_viewer.json"), "{\"custom_url\": \"https://old/{lat}\"}");
 }

@@ -21,7 +21,7 @@ TEST(WebMap, ProviderLinks) {
         {"", 1.0, 2.0, "https://www.openstreetmap.org/?mlat=1.0000000&mlon=2.0000000#map=18/1.0000000/2.0000000"},
         {"url", 1.0, 2.0, "https://www.openstreetmap.org/?mlat=1.0000000&mlon=2.0000000#map=18/1.0000000/2.0000000"},
     };
-    for (const Case& c : cases) EXPECT_EQ(web_map_url(c.provider, c.lat, c.lon), c.url) << c.provider;
+    for (const Case& c : cases) EXPECT_EQ(_web_map_url(c.provider, c.lat, c.lon), c.url) << c.provider;
 }
 
 TEST(WebMap, TemplateIsPlainSubstitution) {
@@ -35,5 +35,5 @@ TEST(WebMap, TemplateIsPlainSubstitution) {
         {"https://intranet/map", "https://intranet/map"},
         {"", ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(custom_map_url(c.tmpl, 45.5, -73.25), c.url) << c.tmpl;
+    for (const Case& c : cases) EXPECT_EQ(_custom_map_url(c.tmpl, 45.5, -73.25), c.url) << c.tmpl;
 }

@@ -107,7 +107,7 @@ bool TkServices::launch(const std::vector<std::string>& argv) {
 
 bool TkServices::open_with_system(std::string_view target) {
     try {
-        mapexport::open_with_system_default(std::string(target));
+        mapexport::_open_with_system_default(std::string(target));
         return true;
     } catch (const std::exception&) {
         return false;

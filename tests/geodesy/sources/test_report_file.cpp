@@ -32,10 +32,10 @@ TEST(ReportFile, SignatureCheck) {
     };
     for (const Case& c : cases) {
         write_file(dir / "r.txt", c.content);
-        EXPECT_EQ(check_file_plausibility(dir / "r.txt", c.signatures), c.found) << c.content;
+        EXPECT_EQ(_check_file_plausibility(dir / "r.txt", c.signatures), c.found) << c.content;
     }
-    EXPECT_FALSE(check_file_plausibility(dir / "missing.txt", {""}));
-    EXPECT_FALSE(check_file_plausibility(dir.path(), {""}));
+    EXPECT_FALSE(_check_file_plausibility(dir / "missing.txt", {""}));
+    EXPECT_FALSE(_check_file_plausibility(dir.path(), {""}));
 }
 
 TEST(ReportFile, EpochFormatting) {
@@ -44,9 +44,9 @@ TEST(ReportFile, EpochFormatting) {
         {" 2026.5 ", "2026.500"}, {"-0.0001", "-0.000"},      {"", ""},                 {"1.2.3", "1.2.3"},
         {"NaN", "nan"},           {"Infinity", "inf"},        {"0x10", "0x10"},         {"2024-01-15", "2024-01-15"},
     };
-    for (const auto& [in, out] : cases) EXPECT_EQ(fmt_epoch(std::string_view(in)), out) << in;
-    EXPECT_EQ(fmt_epoch(2026.0), "2026.000");
-    EXPECT_EQ(fmt_epoch(std::optional<std::string_view>{}), std::nullopt);
+    for (const auto& [in, out] : cases) EXPECT_EQ(_fmt_epoch(std::string_view(in)), out) << in;
+    EXPECT_EQ(_fmt_epoch(2026.0), "2026.000");
+    EXPECT_EQ(_fmt_epoch(std::optional<std::string_view>{}), std::nullopt);
 }
 
 TEST(ReportFile, TextReportsAreUnicodeWithLfLineEnds) {

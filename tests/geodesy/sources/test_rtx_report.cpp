@@ -12,7 +12,7 @@ using kelvora::testing::test_data;
 
 namespace {
 
-ReportResult parse_xml(const std::string& bytes) { return report_testing::parse_content(parse_rtx_report, bytes, "r.xml"); }
+ReportResult parse_xml(const std::string& bytes) { return report_testing::parse_content(_parse_rtx_report, bytes, "r.xml"); }
 
 std::string position(const std::string& ref, const std::string& x, const std::string& more = "") {
     return "<POSITION><REF_FRAME>" + ref + "</REF_FRAME>" + more + "<COORDINATE AXIS=\"X\">" + x +
@@ -29,7 +29,7 @@ std::string utf16le(const std::string& latin1) {
 }  // namespace
 
 TEST(RtxReport, WellFormedReport) {
-    const ReportResult r = parse_rtx_report(test_data("sources/rtx_report.xml"));
+    const ReportResult r = _parse_rtx_report(test_data("sources/rtx_report.xml"));
     EXPECT_EQ(r.station, "SITE0010.24o");
     const std::vector<FrameRecord> expected{
         {"ITRF2014  (époque 2024.124)", "ITRF2014", "2024.124", 4201575.8512, 189861.3087, 4779065.1603},
@@ -111,5 +111,5 @@ TEST(RtxReport, Refusals) {
         position("B", "5", "<EPOCH>2024.1236</EPOCH><EPOCH>x</EPOCH><C><COORDINATE AXIS=\"X\">6</COORDINATE></C>") + "</R>");
     ASSERT_EQ(r.frames.size(), 1u);
     EXPECT_EQ(r.frames[0], (FrameRecord{"B  (époque 2024.124)", "B", "2024.124", 6.0, 2.0, 3.0}));
-    EXPECT_THROW(parse_rtx_report("/nonexistent/r.xml"), std::filesystem::filesystem_error);
+    EXPECT_THROW(_parse_rtx_report("/nonexistent/r.xml"), std::filesystem::filesystem_error);
 }

@@ -11,8 +11,8 @@ using kelvora::testing::test_data;
 
 namespace {
 
-ReportResult parse_sum(const std::string& text) { return report_testing::parse_content(parse_scrs_report, text, "r.sum"); }
-std::string error_of(const std::string& text) { return report_testing::invalid_value_message(parse_scrs_report, text); }
+ReportResult parse_sum(const std::string& text) { return report_testing::parse_content(_parse_scrs_report, text, "r.sum"); }
+std::string error_of(const std::string& text) { return report_testing::invalid_value_message(_parse_scrs_report, text); }
 
 std::string pos(char axis, const std::string& frame, const std::string& value, const std::string& epoch = "23:100:43200") {
     return std::string("POS ") + axis + " " + frame + " " + epoch + "  1.0  " + value + "  0.002\n";
@@ -25,7 +25,7 @@ std::string xyz(const std::string& frame, const std::string& epoch = "23:100:432
 }  // namespace
 
 TEST(ScrsReport, WellFormedSummary) {
-    const ReportResult r = parse_scrs_report(test_data("sources/scrs_report.sum"));
+    const ReportResult r = _parse_scrs_report(test_data("sources/scrs_report.sum"));
     EXPECT_EQ(r.station, "SITE");
     ASSERT_EQ(r.frames.size(), 1u);
     // The last X line is ITRF20's, and so are Y and Z; the mean epoch of BEG and END gives the epoch.

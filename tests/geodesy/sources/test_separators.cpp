@@ -30,7 +30,7 @@ TEST(Separators, Detection) {
         {"1\t2\n", "\t"},
         {"1\xE2\x80\xA8" "2;3;4\r\n", ";"},          // U+2028 breaks the line: "2;3;4" is a line
     };
-    for (const Case& c : cases) EXPECT_EQ(detect_separator(c.text), c.sep) << c.text;
+    for (const Case& c : cases) EXPECT_EQ(_detect_separator(c.text), c.sep) << c.text;
 }
 
 TEST(Separators, Splitting) {
@@ -54,7 +54,7 @@ TEST(Separators, Splitting) {
         {"1\xC2\xA0" "2\xE3\x80\x80" "3", " ", 0, {"1", "2", "3"}},    // no-break and ideographic spaces
         {"\xE2\x80\x83" "a\xC2\xA0;b\x1F", ";", 0, {"a", "b"}},        // trimmed of Unicode white space
     };
-    for (const Case& c : cases) EXPECT_EQ(split_line(c.line, c.sep, c.width), c.fields) << c.line;
+    for (const Case& c : cases) EXPECT_EQ(_split_line(c.line, c.sep, c.width), c.fields) << c.line;
 }
 
 TEST(UnicodeText, LinesAndTrimming) {

@@ -29,7 +29,7 @@ const std::string kXyz = "  X: 1.5  Y: -2.25  Z: 3\n";
 }  // namespace
 
 TEST(IgnReport, WellFormedReport) {
-    const ReportResult r = parse_ign_report(test_data("sources/ign_report.txt"));
+    const ReportResult r = _parse_ign_report(test_data("sources/ign_report.txt"));
     EXPECT_EQ(r.station, "SITE00FRA");
     ASSERT_EQ(r.frames.size(), 2u);
     EXPECT_EQ(r.frames[0], (FrameRecord{"ITRF2014  (époque 2024.500)", "ITRF2014", "2024.500", 4201575.8512,
@@ -60,13 +60,13 @@ TEST(IgnReport, BlocksAndWindows) {
         {"POSITION A EPOQUE 1 (d)\xE2\x80\x83" + kXyz + "EN-TETE NOM STATION:S1\nEN-TETE NOM STATION : S2", {"A"}, "S1"},
     };
     for (const Case& c : cases) {
-        const ReportResult r = parse_text(parse_ign_report, c.text);
+        const ReportResult r = parse_text(_parse_ign_report, c.text);
         EXPECT_EQ(field_of(r, &FrameRecord::ref), c.refs) << c.text;
         EXPECT_EQ(r.station, c.station) << c.text;
     }
     // A number cut by the window's end is read up to it.
     const std::string cut = "POSITION A EPOQUE 1.2.3 (d)" + std::string(189, ' ') + "X:1 Y:2 Z:345678";
-    const ReportResult r = parse_text(parse_ign_report, cut);
+    const ReportResult r = parse_text(_parse_ign_report, cut);
     ASSERT_EQ(r.frames.size(), 1u);
     EXPECT_EQ(r.frames[0].z, 3.0);
     EXPECT_EQ(r.frames[0].name, "A  (époque 1.2.3)");
@@ -74,14 +74,14 @@ TEST(IgnReport, BlocksAndWindows) {
 
 TEST(IgnReport, BadCoordinateFailsTheWholeReading) {
     const std::string text = "POSITION A EPOQUE 1 (d)\n" + kXyz + "POSITION B EPOQUE 1 (d)\n X: - Y: 1 Z: 2\n";
-    EXPECT_NE(failure(parse_ign_report, text).find("'-'"), std::string::npos);
-    EXPECT_NE(failure(parse_ign_report, "POSITION A EPOQUE 1 (d) X: 1.2.3 Y: 1 Z: 2").find("'1.2.3'"),
+    EXPECT_NE(failure(_parse_ign_report, text).find("'-'"), std::string::npos);
+    EXPECT_NE(failure(_parse_ign_report, "POSITION A EPOQUE 1 (d) X: 1.2.3 Y: 1 Z: 2").find("'1.2.3'"),
               std::string::npos);
-    EXPECT_THROW(parse_ign_report("/nonexistent/report.txt"), std::filesystem::filesystem_error);
+    EXPECT_THROW(_parse_ign_report("/nonexistent/report.txt"), std::filesystem::filesystem_error);
 }
 
 TEST(PppReport, CompleteReport) {
-    const ReportResult r = parse_ppp_report(test_data("sources/ppp_report.txt"));
+    const ReportResult r = _parse_ppp_report(test_data("sources/ppp_report.txt"));
     EXPECT_EQ(r.station, "SITE");
     const std::vector<FrameRecord> expected{
         {"RGF93v2b  (époque 2009.000)", "RGF93v2b", "2009.000", 4201576.4402, 189860.8755, 4779064.7396},
@@ -121,13 +121,13 @@ TEST(PppReport, MissingAndMisplacedLines) {
         {"STATION NAME : B\xE9s\xC3\xA9\rREF R\rMEAN XYZ R 1 2 3\r", {"R  (époque )"}, "B\xEF\xBF\xBDs\xC3\xA9"},
     };
     for (const Case& c : cases) {
-        const ReportResult r = parse_text(parse_ppp_report, c.text);
+        const ReportResult r = parse_text(_parse_ppp_report, c.text);
         EXPECT_EQ(field_of(r, &FrameRecord::name), c.names) << c.text;
         EXPECT_EQ(r.station, c.station) << c.text;
     }
     // Only the first ocean loading line counts; a bad number fails the reading, naming the first bad text.
-    const ReportResult r = parse_text(parse_ppp_report, ocean + "MEAN XYZ with O_LOAD applied 9 9 9\n");
+    const ReportResult r = parse_text(_parse_ppp_report, ocean + "MEAN XYZ with O_LOAD applied 9 9 9\n");
     ASSERT_EQ(r.frames.size(), 1u);
     EXPECT_EQ(r.frames[0].x, 1.0);
-    EXPECT_NE(failure(parse_ppp_report, "REF R\nMEAN XYZ R 1 2.2.2 -\n" + ocean).find("'2.2.2'"), std::string::npos);
+    EXPECT_NE(failure(_parse_ppp_report, "REF R\nMEAN XYZ R 1 2.2.2 -\n" + ocean).find("'2.2.2'"), std::string::npos);
 }

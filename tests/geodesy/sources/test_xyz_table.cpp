@@ -13,7 +13,7 @@ using Cols = std::vector<std::size_t>;
 namespace {
 std::string parse_error(const std::string& text, const std::string& sep) {
     try {
-        parse_xyz_text(text, sep);
+        _parse_xyz_text(text, sep);
     } catch (const std::invalid_argument& e) {
         return e.what();
     }
@@ -46,7 +46,7 @@ TEST(XyzTable, Refusals) {
 
 TEST(XyzTable, HeadersDataRowsAndNames) {
     {
-        const XyzTable t = parse_xyz_text("N;E;H\n\n1,5;2,5;3,5\n", ";");
+        const XyzTable t = _parse_xyz_text("N;E;H\n\n1,5;2,5;3,5\n", ";");
         EXPECT_EQ(t.separator, ";");
         EXPECT_EQ(t.headers, (FieldList{"N", "E", "H"}));
         EXPECT_EQ(t.data_rows, (std::vector<FieldList>{{"1,5", "2,5", "3,5"}}));
@@ -56,7 +56,7 @@ TEST(XyzTable, HeadersDataRowsAndNames) {
     }
     {
         // The title line is the header row; the column titles below it are neither header nor data.
-        const XyzTable t = parse_xyz_text("Name;X\nPt;Est;Nord;Haut\nPT1;100,1;200,2;300,3\nPT2;1;2;3\n", ";");
+        const XyzTable t = _parse_xyz_text("Name;X\nPt;Est;Nord;Haut\nPT1;100,1;200,2;300,3\nPT2;1;2;3\n", ";");
         EXPECT_EQ(t.headers, (FieldList{"Name", "X"}));
         EXPECT_EQ(t.data_rows.size(), 2u);
         EXPECT_EQ(t.all_rows_raw.size(), 4u);
@@ -64,7 +64,7 @@ TEST(XyzTable, HeadersDataRowsAndNames) {
         EXPECT_EQ(t.col_names, (Names{{1, "X (col 2)"}, {2, "Col 3"}, {3, "Col 4"}}));
     }
     {
-        const XyzTable t = parse_xyz_text("1 2 3\n12;15;Base\n4 5 6 7\n", " ");
+        const XyzTable t = _parse_xyz_text("1 2 3\n12;15;Base\n4 5 6 7\n", " ");
         EXPECT_FALSE(t.headers.has_value());
         EXPECT_EQ(t.data_rows.size(), 2u);
         EXPECT_EQ(t.numeric_cols, (Cols{0, 1, 2}));
@@ -72,7 +72,7 @@ TEST(XyzTable, HeadersDataRowsAndNames) {
     }
     {
         // An empty header field falls back to the default name, "Col {n}" in every language.
-        const XyzTable t = parse_xyz_text("12;15;;Base\n1;2;3\n", ";");
+        const XyzTable t = _parse_xyz_text("12;15;;Base\n1;2;3\n", ";");
         EXPECT_EQ(t.col_names, (Names{{0, "12 (col 1)"}, {1, "15 (col 2)"}, {2, "Col 3"}}));
     }
 }
@@ -83,9 +83,9 @@ TEST(XyzTable, EachSeparatorAndFixedWidth) {
         {"P1,10.5,20.25,30\n", ","}, {"P1   10.5 20.25\t30\n", " "},  {"P1      10.5    20.25   30\n", std::string(FIXED_MARKER)},
     };
     for (const auto& [text, sep] : tables) {
-        EXPECT_EQ(detect_separator(text), sep == std::string(FIXED_MARKER) ? " " : sep) << text;
-        const XyzTable t = parse_xyz_text(text, sep, 8);
-        const Xyz p = extract_xyz(t, 1, 2, 3);
+        EXPECT_EQ(_detect_separator(text), sep == std::string(FIXED_MARKER) ? " " : sep) << text;
+        const XyzTable t = _parse_xyz_text(text, sep, 8);
+        const Xyz p = _extract_xyz(t, 1, 2, 3);
         EXPECT_EQ(p.x, 10.5) << text;
         EXPECT_EQ(p.y, 20.25) << text;
         EXPECT_EQ(p.z, 30.0) << text;
@@ -93,22 +93,22 @@ TEST(XyzTable, EachSeparatorAndFixedWidth) {
 }
 
 TEST(XyzTable, Extraction) {
-    const XyzTable t = parse_xyz_text("1;2;3;12.\n4; 2,5 ;6;abc;x\n7;8;9;nan\n", ";");
+    const XyzTable t = _parse_xyz_text("1;2;3;12.\n4; 2,5 ;6;abc;x\n7;8;9;nan\n", ";");
     ASSERT_EQ(t.data_rows.size(), 3u);
-    const Xyz a = extract_xyz(t, 0, 1, 3, 0);
+    const Xyz a = _extract_xyz(t, 0, 1, 3, 0);
     EXPECT_EQ(a.z, 12.0);  // "12." is no numeric field, but reads as 12.0
-    const Xyz b = extract_xyz(t, 1, 0, 2, 1);
+    const Xyz b = _extract_xyz(t, 1, 0, 2, 1);
     EXPECT_EQ(b.x, 2.5);
-    EXPECT_THROW(extract_xyz(t, 0, 1, 5, 1), std::out_of_range);  // the row has fewer fields
+    EXPECT_THROW(_extract_xyz(t, 0, 1, 5, 1), std::out_of_range);  // the row has fewer fields
     try {
-        extract_xyz(t, 0, 1, 3, 1);
+        _extract_xyz(t, 0, 1, 3, 1);
         ADD_FAILURE() << "abc read as a number";
     } catch (const std::invalid_argument& e) {
         EXPECT_NE(std::string(e.what()).find("'abc'"), std::string::npos) << e.what();
     }
-    EXPECT_THROW(extract_xyz(t, 0, 1, 3, 2), std::invalid_argument);  // nan never reaches the form
+    EXPECT_THROW(_extract_xyz(t, 0, 1, 3, 2), std::invalid_argument);  // nan never reaches the form
     try {
-        extract_xyz(t, 0, 1, 2, 3);
+        _extract_xyz(t, 0, 1, 2, 3);
         ADD_FAILURE() << "row 3 found";
     } catch (const RowOutOfRange& e) {
         EXPECT_EQ(e.row_idx(), 3u);
