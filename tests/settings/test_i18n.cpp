@@ -78,7 +78,7 @@ std::size_t trailing_spaces(std::string_view s) {
 
 TEST(TranslationTable, HoldsExactlyTheListedKeysWithTheirPlaceholdersInEveryLanguage) {
     auto expected = expected_keys();
-    ASSERT_EQ(expected.size(), 401u);
+    ASSERT_EQ(expected.size(), 402u);
     std::set<std::string_view> seen;
     for (const auto& row : translation_rows()) {
         SCOPED_TRACE(std::string(row.key));

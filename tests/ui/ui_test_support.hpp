@@ -1,5 +1,6 @@
 // Shared by the window tests: a Tk interpreter on $DISPLAY (or a clear skip), and running the loop.
 #pragma once
+#include "settings/i18n.hpp"
 #include "ui/tk/interp.hpp"
 #include "ui/tk/owner.hpp"
 
@@ -8,6 +9,8 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
 
 namespace kelvora::testing {
 
@@ -18,6 +21,15 @@ inline std::unique_ptr<ui::tk::Interp> try_tk_interp() {
         return nullptr;
     }
 }
+
+// Sets the interface language for one scope and puts the previous one back.
+struct LangGuard {
+    std::string saved = settings::current_lang();
+    explicit LangGuard(std::string_view lang) { settings::set_lang(lang); }
+    ~LangGuard() { settings::set_lang(saved); }
+    LangGuard(const LangGuard&) = delete;
+    LangGuard& operator=(const LangGuard&) = delete;
+};
 
 // Runs the loop for `ms` milliseconds.
 inline void pump_for(ui::tk::Interp& in, int ms) {
