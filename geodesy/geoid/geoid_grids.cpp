@@ -23,12 +23,9 @@ GeoidGridPtr find_geoid_grid(std::string_view filename) {
 
 bool keep_geoid_grid(GeoidGridPtr grid) {
     if (!grid || !grid->available()) return false;
-    const auto it = position_of(grid->filename());
-    if (it == GEOID_GRIDS().end()) {
-        GEOID_GRIDS().push_back(std::move(grid));
-    } else {
-        *it = std::move(grid);
-    }
+    const std::string name = grid->filename();
+    std::erase_if(GEOID_GRIDS(), [&](const GeoidGridPtr& g) { return g->filename() == name; });
+    GEOID_GRIDS().push_back(std::move(grid));
     return true;
 }
 

@@ -16,8 +16,8 @@ std::vector<GeoidGridPtr>& GEOID_GRIDS();
 
 // The grid of that file name, or null.
 GeoidGridPtr find_geoid_grid(std::string_view filename);
-// Adds an available grid, replacing the one of the same file name in its place; an unavailable grid is
-// not kept (false).
+// Adds an available grid at the end, after removing any grid of the same file name (the list is in order
+// of loading, and the computation falls back on its first grid); an unavailable grid is not kept (false).
 bool keep_geoid_grid(GeoidGridPtr grid);
 // Removes the grid of that file name; false when there is none.
 bool remove_geoid_grid(std::string_view filename);
