@@ -1,5 +1,6 @@
 #include "geodesy/transverse_mercator.hpp"
 
+#include <array>
 #include <cmath>
 
 #include "geodesy/angle_units.hpp"
@@ -10,26 +11,84 @@ namespace {
 
 constexpr const char* FWD = "Transverse Mercator forward";
 constexpr const char* INV = "Transverse Mercator inverse";
+constexpr int ORDER = 6;
 
-// Eccentricity terms of one call, derived from a and inv_f.
+// Everything one call derives from a and inv_f: the eccentricity, the rectifying radius and the two
+// sets of Krueger coefficients.
 struct Shape {
-    double a, e2, e4, e6;
+    double e2;   // first eccentricity squared
+    double es;   // signed eccentricity: sqrt(e2), negative for a prolate ellipsoid
+    double A;    // rectifying radius, metres
+    std::array<double, ORDER> alpha, beta;
 };
 
 Shape shape_of(const TmDefinition& d, const char* what) {
     require_nonzero_divisor(d.inv_f, what);
     const double f = 1.0 / d.inv_f;
     const double e2 = 2.0 * f - f * f;
-    require_nonzero_divisor(1.0 - e2, what);  // inv_f 1: e'2 = e2 / (1 - e2)
-    return {d.a, e2, std::pow(e2, 2), std::pow(e2, 3)};
+    require_nonzero_divisor(1.0 - e2, what);  // inv_f 1: a flat ellipsoid has no conformal latitude
+    const double n = f / (2.0 - f);
+    const double n2 = n * n, n3 = n2 * n, n4 = n3 * n, n5 = n4 * n, n6 = n5 * n;
+    Shape s{};
+    s.e2 = e2;
+    s.es = e2 < 0 ? -std::sqrt(-e2) : std::sqrt(e2);
+    s.A = d.a / (1 + n) * (1 + n2 / 4 + n4 / 64 + n6 / 256);
+    s.alpha = {n / 2 - 2 * n2 / 3 + 5 * n3 / 16 + 41 * n4 / 180 - 127 * n5 / 288 + 7891 * n6 / 37800,
+               13 * n2 / 48 - 3 * n3 / 5 + 557 * n4 / 1440 + 281 * n5 / 630 - 1983433 * n6 / 1935360,
+               61 * n3 / 240 - 103 * n4 / 140 + 15061 * n5 / 26880 + 167603 * n6 / 181440,
+               49561 * n4 / 161280 - 179 * n5 / 168 + 6601661 * n6 / 7257600,
+               34729 * n5 / 80640 - 3418889 * n6 / 1995840,
+               212378941 * n6 / 319334400};
+    s.beta = {n / 2 - 2 * n2 / 3 + 37 * n3 / 96 - n4 / 360 - 81 * n5 / 512 + 96199 * n6 / 604800,
+              n2 / 48 + n3 / 15 - 437 * n4 / 1440 + 46 * n5 / 105 - 1118711 * n6 / 3870720,
+              17 * n3 / 480 - 37 * n4 / 840 - 209 * n5 / 4480 + 5569 * n6 / 90720,
+              4397 * n4 / 161280 - 11 * n5 / 504 - 830251 * n6 / 7257600,
+              4583 * n5 / 161280 - 108847 * n6 / 3991680,
+              20648693 * n6 / 638668800};
+    return s;
 }
 
-// Meridian arc from the equator to phi (radians), metres.
-double meridian_arc(const Shape& s, double phi) {
-    const double e2 = s.e2, e4 = s.e4, e6 = s.e6;
-    return s.a * ((1 - e2 / 4 - 3 * e4 / 64 - 5 * e6 / 256) * phi -
-                  (3 * e2 / 8 + 3 * e4 / 32 + 45 * e6 / 1024) * std::sin(2 * phi) +
-                  (15 * e4 / 256 + 45 * e6 / 1024) * std::sin(4 * phi) - (35 * e6 / 3072) * std::sin(6 * phi));
+// e atanh(e x), continued to a prolate ellipsoid (e2 < 0) as |e| atan(|e| x).
+double eatanh(const Shape& s, double x) {
+    return s.es > 0 ? s.es * std::atanh(s.es * x) : -s.es * std::atan(s.es * x);
+}
+
+// Tangent of the conformal latitude from the tangent of the geographic latitude.
+double conformal_tan(const Shape& s, double tau) {
+    const double r = std::hypot(1.0, tau);
+    const double sigma = std::sinh(eatanh(s, tau / r));
+    return tau * std::hypot(1.0, sigma) - sigma * r;
+}
+
+// The inverse of conformal_tan by Newton's method; the derivative of tau' with respect to tau is
+// (1 - e2) sqrt(1 + tau'^2) sqrt(1 + tau^2) / (1 + (1 - e2) tau^2).
+double geographic_tan(const Shape& s, double taup) {
+    const double e2m = 1.0 - s.e2;
+    double tau = taup / e2m;
+    if (!std::isfinite(tau)) return tau;
+    const double tol = 1.5e-9 * std::fmax(1.0, std::fabs(taup));
+    for (int i = 0; i < 8; ++i) {
+        const double t = conformal_tan(s, tau);
+        const double step = (taup - t) * (1 + e2m * tau * tau) / (e2m * std::hypot(1.0, tau) * std::hypot(1.0, t));
+        tau += step;
+        if (!(std::fabs(step) >= tol)) break;
+    }
+    return tau;
+}
+
+// xi and eta of a point whose longitude lies lam radians from the central meridian (forward series).
+std::pair<double, double> forward_series(const Shape& s, double phi, double lam) {
+    const double taup = conformal_tan(s, std::tan(phi));
+    const double c = std::cos(lam);
+    const double xip = std::atan2(taup, c);
+    const double etap = std::asinh(std::sin(lam) / std::hypot(taup, c));
+    double xi = xip, eta = etap;
+    for (int j = 1; j <= ORDER; ++j) {
+        const double a = s.alpha[j - 1];
+        xi += a * std::sin(2 * j * xip) * std::cosh(2 * j * etap);
+        eta += a * std::cos(2 * j * xip) * std::sinh(2 * j * etap);
+    }
+    return {xi, eta};
 }
 
 void require_finite_definition(const TmDefinition& d, const char* what) {
@@ -54,31 +113,10 @@ GridPoint tm_forward(const TmDefinition& d, double lat_deg, double lon_deg) {
     require_finite_input({lat_deg, lon_deg}, FWD);
     require_finite_definition(d, FWD);
     const Shape s = shape_of(d, FWD);
-    const double e2 = s.e2;
-    const double ep2 = e2 / (1 - e2);
-
-    const double phi0 = radians(d.lat0);
-    const double lam0 = radians(d.lon0);
-    const double phi = radians(lat_deg);
-    const double lam = radians(lon_deg);
-
-    const double sin_phi = std::sin(phi);
-    const double cos_phi = std::cos(phi);
-    const double tan_phi = std::tan(phi);
-    const double nu = d.a / std::sqrt(1 - e2 * sin_phi * sin_phi);
-    const double T = std::pow(tan_phi, 2);
-    const double C = ep2 * std::pow(cos_phi, 2);
-    const double A = (lam - lam0) * cos_phi;
-
-    const double M = meridian_arc(s, phi);
-    const double M0 = meridian_arc(s, phi0);
-
-    const double E = d.E0 + d.k0 * nu *
-                                (A + (1 - T + C) * std::pow(A, 3) / 6 +
-                                 (5 - 18 * T + T * T + 72 * C - 58 * ep2) * std::pow(A, 5) / 120);
-    const double N = d.N0 + d.k0 * (M - M0 + nu * tan_phi *
-                                                 (A * A / 2 + (5 - T + 9 * C + 4 * C * C) * std::pow(A, 4) / 24 +
-                                                  (61 - 58 * T + T * T + 600 * C - 330 * ep2) * std::pow(A, 6) / 720));
+    const double xi0 = forward_series(s, radians(d.lat0), 0.0).first;
+    const auto [xi, eta] = forward_series(s, radians(lat_deg), radians(lon_deg) - radians(d.lon0));
+    const double E = d.E0 + d.k0 * s.A * eta;
+    const double N = d.N0 + d.k0 * s.A * (xi - xi0);
     require_finite_result({E, N}, FWD);
     return {E, N};
 }
@@ -89,42 +127,21 @@ LatLon tm_inverse(const TmDefinition& d, double E, double N) {
     const Shape s = shape_of(d, INV);
     require_nonzero_divisor(d.a, INV);
     require_nonzero_divisor(d.k0, INV);
-    const double e2 = s.e2, e4 = s.e4, e6 = s.e6;
-    const double r = std::sqrt(1 - e2);
-    const double e1 = (1 - r) / (1 + r);
-
-    const double phi0 = radians(d.lat0);
-    const double lam0 = radians(d.lon0);
-
-    // Meridian arc of the footpoint, then rectifying and footpoint latitudes.
-    const double M = meridian_arc(s, phi0) + (N - d.N0) / d.k0;
-    const double mu = M / (d.a * (1 - e2 / 4 - 3 * e4 / 64 - 5 * e6 / 256));
-    const double phi1 = mu + (3 * e1 / 2 - 27 * std::pow(e1, 3) / 32) * std::sin(2 * mu) +
-                        (21 * std::pow(e1, 2) / 16 - 55 * std::pow(e1, 4) / 32) * std::sin(4 * mu) +
-                        (151 * std::pow(e1, 3) / 96) * std::sin(6 * mu) +
-                        (1097 * std::pow(e1, 4) / 512) * std::sin(8 * mu);
-
-    const double sin1 = std::sin(phi1);
-    const double cos1 = std::cos(phi1);
-    const double tan1 = std::tan(phi1);
-    const double w = 1 - e2 * sin1 * sin1;
-    const double nu1 = d.a / std::sqrt(w);
-    const double T1 = std::pow(tan1, 2);
-    const double C1 = e2 / (1 - e2) * std::pow(cos1, 2);
-    const double R1 = d.a * (1 - e2) / std::pow(w, 1.5);
-    const double D = (E - d.E0) / (nu1 * d.k0);
-
-    // e'2 is formed afresh at each use, the constant factor first.
-    const double lat = phi1 - (nu1 * tan1 / R1) *
-                                  (D * D / 2 -
-                                   (5 + 3 * T1 + 10 * C1 - 4 * C1 * C1 - (9 * e2) / (1 - e2)) * std::pow(D, 4) / 24 +
-                                   (61 + 90 * T1 + 298 * C1 + 45 * T1 * T1 - (252 * e2) / (1 - e2) - 3 * C1 * C1) *
-                                       std::pow(D, 6) / 720);
-    const double lon = lam0 + (D - (1 + 2 * T1 + C1) * std::pow(D, 3) / 6 +
-                               (5 - 2 * C1 + 28 * T1 - 3 * C1 * C1 + (8 * e2) / (1 - e2) + 24 * T1 * T1) *
-                                   std::pow(D, 5) / 120) /
-                                  cos1;
-    const LatLon out{degrees(lat), degrees(lon)};
+    const double xi0 = forward_series(s, radians(d.lat0), 0.0).first;
+    const double xi = xi0 + (N - d.N0) / (d.k0 * s.A);
+    const double eta = (E - d.E0) / (d.k0 * s.A);
+    double xip = xi, etap = eta;
+    for (int j = 1; j <= ORDER; ++j) {
+        const double b = s.beta[j - 1];
+        xip -= b * std::sin(2 * j * xi) * std::cosh(2 * j * eta);
+        etap -= b * std::cos(2 * j * xi) * std::sinh(2 * j * eta);
+    }
+    // Absurd eastings overflow the hyperbolic functions: refused rather than folded onto a finite point.
+    require_finite_result({xip, etap}, INV);
+    const double sh = std::sinh(etap), c = std::cos(xip);
+    const double taup = std::sin(xip) / std::hypot(sh, c);
+    const double lam = std::atan2(sh, c);
+    const LatLon out{degrees(std::atan(geographic_tan(s, taup))), degrees(radians(d.lon0) + lam)};
     require_finite_result({out.lat, out.lon}, INV);
     return out;
 }

@@ -1,19 +1,21 @@
-// Transverse Mercator projection on the ellipsoid, forward and inverse, by the series of the USGS
-// working manual of map projections (every term kept, nothing added).
+// Transverse Mercator projection on the ellipsoid, forward and inverse, by Krueger's series in the third
+// flattening n = f / (2 - f), carried to the sixth order (Karney, "Transverse Mercator with an accuracy of a
+// few nanometers", J. Geodesy 85, 2011). Within 4000 km of the central meridian the series is exact to a
+// few nanometres, which covers every UTM zone, the widened zones 32V and 31X-37X included.
 //
-// Forward, with f = 1/inv_f, e2 = 2f - f^2, e'2 = e2/(1 - e2), nu = a/sqrt(1 - e2 sin^2 phi),
-// T = tan^2 phi, C = e'2 cos^2 phi, A = (lam - lam0) cos phi (no reduction to +-180 deg):
-//   E = E0 + k0 nu [A + (1 - T + C) A^3/6 + (5 - 18T + T^2 + 72C - 58e'2) A^5/120]
-//   N = N0 + k0 {M(phi) - M(phi0) + nu tan phi [A^2/2 + (5 - T + 9C + 4C^2) A^4/24
-//                                               + (61 - 58T + T^2 + 600C - 330e'2) A^6/720]}
-// with the meridian arc
-//   M(phi) = a [(1 - e2/4 - 3e4/64 - 5e6/256) phi - (3e2/8 + 3e4/32 + 45e6/1024) sin 2phi
-//               + (15e4/256 + 45e6/1024) sin 4phi - (35e6/3072) sin 6phi].
-// Inverse: footpoint latitude phi1 from the rectifying latitude mu = M / [a (1 - e2/4 - 3e4/64 - 5e6/256)]
-// by the closed series in e1 = (1 - sqrt(1 - e2)) / (1 + sqrt(1 - e2)) up to sin 8mu, then latitude and
-// longitude by series in D = (E - E0) / (nu1 k0) up to D^6 and D^5.
-// Accuracy against an exact Transverse Mercator: about 1 mm at 3 degrees from the central meridian,
-// growing quickly beyond (see the tests); the forward/inverse round trip closes to 1 mm within 3 degrees.
+// Forward (lam = lon - lon0, never reduced to +-180 deg):
+//   tau = tan phi, sigma = sinh(e atanh(e tau / sqrt(1 + tau^2))),
+//   tau' = tau sqrt(1 + sigma^2) - sigma sqrt(1 + tau^2)             (tangent of the conformal latitude)
+//   xi' = atan2(tau', cos lam), eta' = asinh(sin lam / sqrt(tau'^2 + cos^2 lam))
+//   xi = xi' + sum_j alpha_j sin(2j xi') cosh(2j eta'), eta = eta' + sum_j alpha_j cos(2j xi') sinh(2j eta')
+//   E = E0 + k0 A eta,  N = N0 + k0 A (xi - xi0)
+// with A = a / (1 + n) (1 + n^2/4 + n^4/64 + n^6/256) the rectifying radius and xi0 the value of xi at the
+// latitude of origin on the central meridian (0 for UTM).
+// Inverse: xi = xi0 + (N - N0) / (k0 A), eta = (E - E0) / (k0 A); the beta_j series gives xi', eta';
+//   tau' = sin xi' / sqrt(sinh^2 eta' + cos^2 xi'), lam = atan2(sinh eta', cos xi'),
+// and tau is found from tau' by Newton's method (two or three steps to full precision).
+// A northing beyond the pole on the central meridian comes back as a point past the pole, on the opposite
+// meridian (lam = 180 deg): latitudes stay within +-90 deg.
 #pragma once
 #include "geodesy/ellipsoid.hpp"
 #include "geodesy/proj_params.hpp"

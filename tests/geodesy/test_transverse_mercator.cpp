@@ -36,9 +36,9 @@ TEST(UtmForward, WorkedValues) {
         {45, 0, 31, true, 0, 263553.974, 4987329.505},
         {45, 6, 31, true, 0, 736446.026, 4987329.505},
         {48, 2, 31, true, 0, 425404.888, 5316784.009},
-        {48, 2, 31, true, WGS84_INV_F, 425404.888, 5316784.010},
-        {-34, 18, 34, false, 0, 222908.704, 6233785.284},
-        {-34, 18, 34, true, 0, 222908.704, -3766214.716},
+        {48, 2, 31, true, WGS84_INV_F, 425404.888, 5316784.009},
+        {-34, 18, 34, false, 0, 222908.705, 6233785.284},
+        {-34, 18, 34, true, 0, 222908.705, -3766214.716},
         {-21, 55.5, 40, false, 0, 344093.454, 7677120.884},
         {90, 3, 31, true, 0, 500000.000, 9997964.943},
         {90, 47, 31, true, 0, 500000.000, 9997964.943},
@@ -88,16 +88,17 @@ TEST(UtmInverse, WorkedValues) {
         {500000, 10000000, 31, false, 0, 0, 3},
         {500000, 0, 1, true, 0, 0, -177},
         {500000, 0, 60, true, 0, 0, 177},
-        {500000, 5000000, 31, true, 0, 45.1534771835, 3.0000000000},
-        {600000, 5000000, 31, true, 0, 45.1463928763, 4.2720329603},
-        {400000, 5000000, 31, true, 0, 45.1463928763, 1.7279670397},
-        {600000, 5000000, 31, true, WGS84_INV_F, 45.1463928752, 4.2720329603},
-        {300000, 7000000, 32, false, 0, -27.1079795238, 6.9824943447},
-        {300000, -3000000, 32, true, 0, -27.1079795238, 6.9824943447},
-        {425404.888, 5316784.009, 31, true, 0, 47.9999999980, 2.0000000066},
-        {344093.454, 7677120.884, 40, false, 0, -20.9999999997, 55.4999999974},
-        {900000, 0, 60, true, 0, 0, 180.5923272052},
-        {500000, 10002000, 31, true, 0, 90.0361404575, 3},
+        {500000, 5000000, 31, true, 0, 45.1534771844, 3.0000000000},
+        {600000, 5000000, 31, true, 0, 45.1463928773, 4.2720329603},
+        {400000, 5000000, 31, true, 0, 45.1463928773, 1.7279670397},
+        {600000, 5000000, 31, true, WGS84_INV_F, 45.1463928762, 4.2720329603},
+        {300000, 7000000, 32, false, 0, -27.1079795244, 6.9824943448},
+        {300000, -3000000, 32, true, 0, -27.1079795244, 6.9824943448},
+        {425404.888, 5316784.009, 31, true, 0, 47.9999999990, 2.0000000065},
+        {344093.454, 7677120.884, 40, false, 0, -21.0000000002, 55.4999999974},
+        {900000, 0, 60, true, 0, 0, 180.5923272026},
+        // Beyond the pole on the central meridian: the point past the pole, on the opposite meridian.
+        {500000, 10002000, 31, true, 0, 89.9638595406, 183},
     };
     for (const auto& c : cases) {
         const LatLon g = c.inv_f ? _utm_inv(c.E, c.N, c.zone, c.north, PROJ_A, c.inv_f)
@@ -114,13 +115,13 @@ TEST(TmInverse, WorkedValues) {
         ProjParams p;
         double E, N, lat, lon;
     } cases[] = {
-        {p, 700000, 6600000, 46.5000000017, 3.0},
-        {p, 625375.038, 6767247.547, 48.0000000053, 2.0000000062},
+        {p, 700000, 6600000, 46.5, 3.0},
+        {p, 625375.038, 6767247.547, 48.0000000037, 2.0000000062},
         {{}, 0, 0, 0, 0},
-        {{{"lat0", 20}}, 0, 0, 19.9999999996, 0},
-        {{{"lat0", 60}}, 0, 0, 60.0000000055, 0},
-        {{{"lat0", 80}}, 0, 0, 80.0000000051, 0},
-        {{}, 100000, 200000, 1.8085090664, 0.8987229452},
+        {{{"lat0", 20}}, 0, 0, 20, 0},
+        {{{"lat0", 60}}, 0, 0, 60, 0},
+        {{{"lat0", 80}}, 0, 0, 80, 0},
+        {{}, 100000, 200000, 1.8085090665, 0.8987229452},
     };
     for (const auto& c : cases) {
         const LatLon g = _tm_inv(c.E, c.N, c.p);
@@ -156,95 +157,97 @@ TEST(TransverseMercator, Failures) {
     EXPECT_EQ(code_of([] { _utm_inv(1e300, 5000000, 31, true); }), nonfinite_out);
 }
 
-// Round trip within the zone, and its growth beyond (from the forward/inverse series pair).
+// Round trip: forward then inverse comes back to the same point, within the zone and well beyond it.
 TEST(TransverseMercator, RoundTrip) {
-    auto worst_at = [](double max_dlon, double min_dlon) {
-        double worst = 0;
-        for (double lat = -80; lat <= 84; lat += 2)
-            for (double dlon = -max_dlon; dlon <= max_dlon + 1e-9; dlon += max_dlon / 6) {
-                if (std::fabs(dlon) < min_dlon) continue;
-                const GridPoint g = _utm_fwd(lat, 3 + dlon, 31, lat >= 0);
-                const LatLon back = _utm_inv(g.E, g.N, 31, lat >= 0);
-                const GridPoint g2 = _utm_fwd(back.lat, back.lon, 31, lat >= 0);
-                worst = std::max(worst, std::hypot(g2.E - g.E, g2.N - g.N));
-            }
-        return worst;
-    };
-    const double within3 = worst_at(3, 0);
-    const double at6 = worst_at(6, 5.9);
-    EXPECT_LT(within3, 1e-3);
-    EXPECT_LT(at6, 0.05);
-    std::cout << "[ roundtrip] TM forward/inverse: " << within3 * 1e3 << " mm within 3 deg, " << at6 * 1e3
-              << " mm at 6 deg\n";
+    double worst = 0;
+    for (double lat = -80; lat <= 84; lat += 2)
+        for (double dlon = -9; dlon <= 9 + 1e-9; dlon += 1.5) {
+            const GridPoint g = _utm_fwd(lat, 3 + dlon, 31, lat >= 0);
+            const LatLon back = _utm_inv(g.E, g.N, 31, lat >= 0);
+            const GridPoint g2 = _utm_fwd(back.lat, back.lon, 31, lat >= 0);
+            worst = std::max(worst, std::hypot(g2.E - g.E, g2.N - g.N));
+        }
+    EXPECT_LT(worst, 1e-8);
+    std::cout << "[ roundtrip] TM forward/inverse within 9 deg: " << worst * 1e9 << " nm\n";
 }
 
-// Independent reference: GeographicLib's exact Transverse Mercator (Lee's elliptic-function form).
-TEST(TransverseMercatorOracle, UtmZonesAndCustomOrigin) {
+// Independent reference: GeographicLib's exact Transverse Mercator (Lee's elliptic-function form), over
+// whole zones: the regular 6-degree zones from 80S to 84N, the widened zone 32V (3E-12E, 56N-64N) and the
+// Svalbard zones 31X, 33X, 35X and 37X (72N-84N, up to 6 degrees east or west of their central meridians).
+struct ZoneArea {
+    int zone;
+    double lat_from, lat_to, lon_from, lon_to;
+};
+
+double worst_against_exact(const GeographicLib::TransverseMercatorExact& ref, const ZoneArea& z, double& worst_inv) {
+    const double lon0 = 6.0 * z.zone - 183;
+    double worst_fwd = 0;
+    for (int i = 0; i <= 40; ++i)
+        for (int j = 0; j <= 24; ++j) {
+            const double lat = z.lat_from + (z.lat_to - z.lat_from) * i / 40.0;
+            const double lon = z.lon_from + (z.lon_to - z.lon_from) * j / 24.0;
+            const bool north = lat >= 0;
+            double x, y;
+            ref.Forward(lon0, lat, lon, x, y);
+            const double E = UTM_E0 + x, N = (north ? 0 : UTM_N0_SOUTH) + y;
+            const GridPoint g = _utm_fwd(lat, lon, z.zone, north);
+            worst_fwd = std::max(worst_fwd, std::hypot(g.E - E, g.N - N));
+            const LatLon back = _utm_inv(E, N, z.zone, north);
+            double x2, y2;
+            ref.Forward(lon0, back.lat, back.lon, x2, y2);
+            worst_inv = std::max(worst_inv, std::hypot(x2 - x, y2 - y));
+        }
+    return worst_fwd;
+}
+
+TEST(TransverseMercatorOracle, WholeUtmZonesIncludingTheWidenedOnes) {
     const GeographicLib::TransverseMercatorExact ref(PROJ_A, PROJ_F, UTM_K0);
-    double worst_fwd = 0, worst_inv = 0;
-    for (int zone : {1, 20, 31, 40, 60})
-        for (double lat = -80; lat <= 84; lat += 4)
-            for (double dlon = -3; dlon <= 3; dlon += 0.5) {
-                const double lon0 = 6.0 * zone - 183;
-                const bool north = lat >= 0;
-                double x, y;
-                ref.Forward(lon0, lat, lon0 + dlon, x, y);
-                const double E = UTM_E0 + x, N = (north ? 0 : UTM_N0_SOUTH) + y;
-                const GridPoint g = _utm_fwd(lat, lon0 + dlon, zone, north);
-                const double ef = std::hypot(g.E - E, g.N - N);
-                EXPECT_LT(ef, 1e-3) << "forward " << lat << " " << dlon;
-                worst_fwd = std::max(worst_fwd, ef);
+    const ZoneArea areas[] = {
+        {1, -80, 84, -180, -174}, {20, -80, 84, -66, -60}, {31, -80, 84, 0, 6},   {40, -80, 84, 54, 60},
+        {60, -80, 84, 174, 180},  {32, 56, 64, 3, 12},     {31, 72, 84, 0, 9},   {33, 72, 84, 9, 21},
+        {35, 72, 84, 21, 33},     {37, 72, 84, 33, 42},
+    };
+    for (const auto& z : areas) {
+        double worst_inv = 0;
+        const double worst_fwd = worst_against_exact(ref, z, worst_inv);
+        EXPECT_LT(worst_fwd, 1e-8) << "zone " << z.zone << " lat " << z.lat_from;
+        EXPECT_LT(worst_inv, 1e-8) << "zone " << z.zone << " lat " << z.lat_from;
+    }
+    // The points the former series missed: 56N 3E in zone 32V, the edge of 37X, 70N on a central meridian.
+    const struct {
+        double lat, lon;
+        int zone;
+    } points[] = {{56, 3, 32}, {84, 33, 37}, {72, 42, 37}, {70, 3, 31}};
+    for (const auto& p : points) {
+        const double lon0 = 6.0 * p.zone - 183;
+        double x, y;
+        ref.Forward(lon0, p.lat, p.lon, x, y);
+        const GridPoint g = _utm_fwd(p.lat, p.lon, p.zone, true);
+        EXPECT_NEAR(g.E, UTM_E0 + x, 1e-8) << p.lat << " " << p.lon;
+        EXPECT_NEAR(g.N, y, 1e-8) << p.lat << " " << p.lon;
+        const LatLon back = _utm_inv(UTM_E0 + x, y, p.zone, true);
+        EXPECT_NEAR(back.lat, p.lat, 1e-12) << p.lat << " " << p.lon;
+        EXPECT_NEAR(back.lon, p.lon, 1e-12) << p.lat << " " << p.lon;
+    }
+}
 
-                const LatLon back = _utm_inv(E, N, zone, north);
-                double x2, y2;
-                ref.Forward(lon0, back.lat, back.lon, x2, y2);
-                const double ei = std::hypot(x2 - x, y2 - y);
-                EXPECT_LT(ei, 1e-3) << "inverse " << lat << " " << dlon;
-                worst_inv = std::max(worst_inv, ei);
-            }
-    std::cout << "[ oracle   ] UTM within 3 deg of the central meridian, max error: forward " << worst_fwd * 1e3
-              << " mm, inverse " << worst_inv * 1e3 << " mm\n";
-
-    // A free Transverse Mercator with a latitude of origin, on WGS84.
+// A free Transverse Mercator with a latitude of origin, on WGS84.
+TEST(TransverseMercatorOracle, CustomOrigin) {
     const GeographicLib::TransverseMercatorExact ref1(PROJ_A, 1 / WGS84_INV_F, 1.0);
     const ProjParams p{{"lat0", 46.5}, {"lon0", 3},       {"k0", 1},
                        {"E0", 700000}, {"N0", 6600000}, {"a", PROJ_A}, {"inv_f", WGS84_INV_F}};
     double x0, y0;
     ref1.Forward(3, 46.5, 3, x0, y0);
     for (double lat = 40; lat <= 52; lat += 1)
-        for (double dlon = -3; dlon <= 3; dlon += 1) {
+        for (double dlon = -6; dlon <= 6; dlon += 1) {
             double x, y;
             ref1.Forward(3, lat, 3 + dlon, x, y);
             const GridPoint g = _tm_fwd(lat, 3 + dlon, p);
-            EXPECT_LT(std::hypot(g.E - (700000 + x), g.N - (6600000 + y - y0)), 1e-3) << lat << " " << dlon;
+            EXPECT_LT(std::hypot(g.E - (700000 + x), g.N - (6600000 + y - y0)), 1e-8) << lat << " " << dlon;
             const LatLon back = _tm_inv(700000 + x, 6600000 + y - y0, p);
-            double x2, y2;
-            ref1.Forward(3, back.lat, back.lon, x2, y2);
-            EXPECT_LT(std::hypot(x2 - x, y2 - y), 1e-3) << lat << " " << dlon;
+            EXPECT_NEAR(back.lat, lat, 1e-12) << lat << " " << dlon;
+            EXPECT_NEAR(back.lon, 3 + dlon, 1e-12) << lat << " " << dlon;
         }
-}
-
-// How far the series drifts from the exact projection beyond the zone (reported, loosely bounded).
-TEST(TransverseMercatorOracle, ErrorGrowthBeyondThreeDegrees) {
-    const GeographicLib::TransverseMercatorExact ref(PROJ_A, PROJ_F, UTM_K0);
-    std::cout << "[ oracle   ] UTM error beyond the zone (max over 80S-84N), forward / inverse:\n";
-    double previous = 0;
-    for (double dlon : {3.0, 4.0, 5.0, 6.0, 8.0, 10.0}) {
-        double worst_fwd = 0, worst_inv = 0;
-        for (double lat = -80; lat <= 84; lat += 1) {
-            double x, y;
-            ref.Forward(3, lat, 3 + dlon, x, y);
-            const GridPoint g = _utm_fwd(lat, 3 + dlon, 31, true);
-            worst_fwd = std::max(worst_fwd, std::hypot(g.E - (UTM_E0 + x), g.N - y));
-            const LatLon back = _utm_inv(UTM_E0 + x, y, 31, true);
-            double x2, y2;
-            ref.Forward(3, back.lat, back.lon, x2, y2);
-            worst_inv = std::max(worst_inv, std::hypot(x2 - x, y2 - y));
-        }
-        std::cout << "             " << dlon << " deg: " << worst_fwd * 1e3 << " mm / " << worst_inv * 1e3 << " mm\n";
-        EXPECT_GE(worst_fwd + 1e-9, previous);  // grows monotonically with the distance
-        previous = worst_fwd;
-    }
 }
 
 }  // namespace
