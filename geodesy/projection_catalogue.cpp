@@ -58,7 +58,7 @@ const LabelMap<ProjSystem>& PROJ_SYSTEMS() {
         t.push_back({"Belgique  (ETRF2000 / Lambert 2008)",
                      {SystemKind::lcc,
                       {{"lat0", 50.797815},
-                       {"lon0", 4.359215867},
+                       {"lon0", 4.35921583333333},  // 4 deg 21 min 33.177 s
                        {"lat1", 49.8333339},
                        {"lat2", 51.1666672},
                        {"E0", 649328.0},

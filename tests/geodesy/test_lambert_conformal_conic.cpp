@@ -64,7 +64,7 @@ TEST(LambertForward, WorkedValuesAndRoundTrip) {
     } cases[] = {
         {&L93(), 48.8566, 2.3522, 652469.022709, 6862035.259420, 5},
         {&L93(), 43.6, 1.44, 574008.364464, 6279127.407728, 5},
-        {&BELGIUM(), 50.85, 4.35, 648679.015665, 671067.055638, 5},
+        {&BELGIUM(), 50.85, 4.35, 648679.018035, 671067.055638, 5},
         {&NEW_CALEDONIA(), -22.27, 166.44, 445348.077199, 214681.472496, 6},
         {&TANGENT45, 46, 1, 577465.415578, 311614.102863, 5},
     };
@@ -213,6 +213,25 @@ TEST(LambertOracle, Lambert93AndConicZonesOverFrance) {
             const GridPoint g = _lcc_fwd(lat, lon, NEW_CALEDONIA());
             EXPECT_LT(std::hypot(g.E - E, g.N - N), 1e-3) << lat << " " << lon;
         }
+}
+
+// Belgian Lambert 2008 against PROJ's EPSG:3812 (central meridian 4 deg 21 min 33.177 s), values from
+// cs2cs EPSG:4258 EPSG:3812 over Belgium and at the false origin. The catalogue's standard parallels
+// (49.8333339, 51.1666672) lie 0.002" from EPSG's 49 deg 50 min and 51 deg 10 min: under 0.03 mm here.
+TEST(LambertOracle, BelgianLambert2008MatchesEpsg3812) {
+    const struct {
+        double lat, lon, E, N;
+    } cases[] = {
+        {50.85, 4.35, 648679.018035, 671067.055638},
+        {49.5, 2.5, 514655.595656, 522593.653625},
+        {51.5, 6.4, 791035.311077, 745328.597973},
+        {50.797815, 4.3592158333333, 649328.000000, 665262.000000},
+    };
+    for (const auto& c : cases) {
+        const GridPoint g = _lcc_fwd(c.lat, c.lon, BELGIUM());
+        EXPECT_NEAR(g.E, c.E, 3e-5) << c.lat << " " << c.lon;
+        EXPECT_NEAR(g.N, c.N, 3e-5) << c.lat << " " << c.lon;
+    }
 }
 
 }  // namespace
