@@ -1,5 +1,6 @@
 #include "base/utf8.hpp"
 
+#include <fmt/format.h>
 #include <utf8proc.h>
 
 #include <cstdlib>
@@ -91,6 +92,31 @@ std::string utf8_encode(std::u32string_view s) {
 
 std::string utf8_sanitize(std::string_view s) { return utf8_encode(utf8_decode(s)); }
 
+std::string controls_to_underscore(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for_each_code_point(s, [&](char32_t cp, std::size_t len) {
+        if (!len) out += "\uFFFD";
+        else if (is_control_char(cp)) out.push_back('_');
+        else utf8_append(out, cp);
+    });
+    return out;
+}
+
+std::string escape_controls(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    std::size_t i = 0;
+    for_each_code_point(s, [&](char32_t cp, std::size_t len) {
+        if (len && is_control_char(cp) && cp != U'\n' && cp != U'\t')
+            out += cp < 0x80 ? fmt::format("\\x{:02X}", static_cast<unsigned>(cp))
+                             : fmt::format("\\u{:04X}", static_cast<unsigned>(cp));
+        else out.append(s.substr(i, len ? len : 1));
+        i += len ? len : 1;
+    });
+    return out;
+}
+
 std::string to_ascii_qmark(std::string_view utf8) {
     std::string out;
     out.reserve(utf8.size());
@@ -128,10 +154,14 @@ std::string utf8_prefix(std::string_view s, std::size_t n) {
 
 std::string utf8_nfkd(std::string_view s) {
     std::string clean = utf8_sanitize(s);
-    utf8proc_uint8_t* out = utf8proc_NFKD(reinterpret_cast<const utf8proc_uint8_t*>(clean.c_str()));
-    if (!out) return clean;
+    // With its length given, the text is decomposed whole: a NUL inside is one more character, not its end.
+    utf8proc_uint8_t* out = nullptr;
+    const utf8proc_ssize_t n =
+        utf8proc_map(reinterpret_cast<const utf8proc_uint8_t*>(clean.data()), static_cast<utf8proc_ssize_t>(clean.size()),
+                     &out, static_cast<utf8proc_option_t>(UTF8PROC_STABLE | UTF8PROC_DECOMPOSE | UTF8PROC_COMPAT));
+    if (n < 0 || !out) return clean;
     std::unique_ptr<utf8proc_uint8_t, decltype(&std::free)> guard(out, &std::free);
-    return std::string(reinterpret_cast<const char*>(out));
+    return std::string(reinterpret_cast<const char*>(out), static_cast<std::size_t>(n));
 }
 
 }  // namespace kelvora

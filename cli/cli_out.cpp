@@ -3,6 +3,8 @@
 #include <csignal>
 #include <cstdio>
 
+#include "base/utf8.hpp"
+
 namespace kelvora::cli {
 
 namespace {
@@ -21,7 +23,15 @@ void _cli_out(std::string_view msg, bool err) noexcept {
     ignore_sigpipe_once();
     std::FILE* stream = err ? stderr : stdout;
     if (stream == nullptr) return;
-    if (!msg.empty()) std::fwrite(msg.data(), 1, msg.size(), stream);
+    // Lines quote header values and paths: their control characters are shown escaped, never sent to
+    // the terminal as they are.
+    std::string shown;
+    try {
+        shown = escape_controls(msg);
+    } catch (...) {
+        return;  // out of memory: the line is lost, like a failed write
+    }
+    if (!shown.empty()) std::fwrite(shown.data(), 1, shown.size(), stream);
     std::fputc('\n', stream);
     std::clearerr(stream);  // a failed write loses this line only; later lines are still tried
 }

@@ -1,6 +1,7 @@
 #include "cli/execute.hpp"
 
 #include "base/text.hpp"
+#include "base/utf8.hpp"
 #include "cli/cli_error.hpp"
 #include "cli/cli_out.hpp"
 #include "cli/destination.hpp"
@@ -48,9 +49,13 @@ std::vector<std::string> execute_cli_command(CliCommand& c) {
 
     // The position and marker the output carries, and so the exports.
     std::optional<Xyz> effective_xyz = c.cfg.xyz ? c.cfg.xyz : src.orig.xyz;
+    // The header's bytes are read as the file model reads them (one character per byte, U+FFFD for bytes
+    // from 0x80 up); control characters become "_" before any name or file name is made of the marker.
     std::string effective_marker;
-    if (c.cfg.marker_name && !c.cfg.marker_name->empty()) effective_marker = trim(*c.cfg.marker_name);
-    else if (src.orig.marker_name && !src.orig.marker_name->empty()) effective_marker = trim(*src.orig.marker_name);
+    if (c.cfg.marker_name && !c.cfg.marker_name->empty())
+        effective_marker = controls_to_underscore(trim(*c.cfg.marker_name));
+    else if (src.orig.marker_name && !src.orig.marker_name->empty())
+        effective_marker = controls_to_underscore(bytes_to_display(trim(*src.orig.marker_name)));
 
     // A position typed with --xyz is checked; what the check finds is only announced here.
     if (c.cfg.xyz)

@@ -91,11 +91,16 @@ std::string_view rewrite_v3_epoch_count(LineArena& arena, std::string_view line,
     const std::size_t head = std::min<std::size_t>(text.size(), 32);
     const std::size_t len = 32 + cnt.size() + rest.size() + end.size();
     char* p = arena.allocate(len);
-    std::memcpy(p, text.data(), head);
+    // An empty piece (no rest on a line of 35 columns, no line end) may have a null data(): memcpy must
+    // not be given it, even for zero bytes.
+    auto put = [](char* to, std::string_view piece) {
+        if (!piece.empty()) std::memcpy(to, piece.data(), piece.size());
+    };
+    put(p, text.substr(0, head));
     std::memset(p + head, ' ', 32 - head);
-    std::memcpy(p + 32, cnt.data(), cnt.size());
-    std::memcpy(p + 32 + cnt.size(), rest.data(), rest.size());
-    std::memcpy(p + 32 + cnt.size() + rest.size(), end.data(), end.size());
+    put(p + 32, cnt);
+    put(p + 32 + cnt.size(), rest);
+    put(p + 32 + cnt.size() + rest.size(), end);
     return {p, len};
 }
 

@@ -20,7 +20,7 @@ std::string clean_short_name_text(std::string_view s) {
     std::u32string out;
     for (char32_t c : utf8_decode(utf8_nfkd(trim_unicode(utf8_sanitize(s))))) {
         if (utf8proc_get_property(static_cast<utf8proc_int32_t>(c))->combining_class != 0) continue;
-        out.push_back(c == U' ' || forbidden(c) ? U'_' : c);
+        out.push_back(c == U' ' || forbidden(c) || is_control_char(c) ? U'_' : c);
     }
     return utf8_encode(out);
 }
@@ -35,7 +35,7 @@ std::string rinex2_short_filename(std::string_view marker_name, std::string_view
 }
 
 std::string _safe_filename(std::string_view name, std::string_view fallback) {
-    std::string s(name);
+    std::string s = controls_to_underscore(name);
     for (char& c : s)
         if (forbidden(static_cast<unsigned char>(c))) c = '_';
     std::size_t b = 0, e = s.size();

@@ -10,6 +10,7 @@
 #include "base/atomic_file.hpp"
 #include "base/numbers.hpp"
 #include "base/platform.hpp"
+#include "base/utf8.hpp"
 #include "settings/i18n.hpp"
 
 namespace kelvora::mapexport {
@@ -38,7 +39,8 @@ std::string _build_kml_string(const std::vector<KmlPoint>& points) {
         if (!std::isfinite(p.lat) || !std::isfinite(p.lon) || !std::isfinite(p.h))
             throw std::invalid_argument("KML point \"" + p.name + "\": coordinates must be finite numbers");
         out += "  <Placemark>\n";
-        out += "    <name>" + esc(p.name) + "</name>\n";
+        // XML 1.0 refuses most control characters and a document declared UTF-8 must be valid UTF-8.
+        out += "    <name>" + esc(controls_to_underscore(p.name)) + "</name>\n";
         out += "    <description>" + esc(settings::T("kml_desc_elevation", {{"h", p.h}})) + "</description>\n";
         out += "    <Point>\n";
         out += "      <altitudeMode>clampToGround</altitudeMode>\n";

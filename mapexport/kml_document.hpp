@@ -23,7 +23,9 @@ struct KmlPoint {
 std::string esc(std::string_view s);
 
 // The whole KML document of `points` (lines end with LF); the description gives the height in the
-// current interface language. Throws std::invalid_argument when a coordinate or height is not finite.
+// current interface language. A name is made valid UTF-8 and its control characters become "_", so the
+// document stays well-formed whatever the name holds. Throws std::invalid_argument when a coordinate or
+// height is not finite.
 std::string _build_kml_string(const std::vector<KmlPoint>& points);
 
 // Writes the document to `path` (UTF-8, no byte order mark, the platform's text line ends), replacing an

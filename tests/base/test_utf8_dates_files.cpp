@@ -30,6 +30,17 @@ TEST(Utf8, AsciiForRinexLinesAndDisplayOfBytes) {
     EXPECT_EQ(latin1_to_utf8("A\xE9"), "A\u00e9");
     EXPECT_EQ(utf8_nfkd("é"), "e\xCC\x81");
     EXPECT_EQ(utf8_nfkd("ﬁ"), "fi");
+    EXPECT_EQ(utf8_nfkd(std::string("é\0ﬁ", 6)), std::string("e\xCC\x81\0fi", 6));  // a NUL does not end the text
+}
+
+TEST(Utf8, ControlCharactersInNamesAndPrintedLines) {
+    const std::string nul_inside("a\0b", 3);
+    EXPECT_EQ(controls_to_underscore(nul_inside), "a_b");
+    EXPECT_EQ(controls_to_underscore("\t\x1b[0m\x7f\u0085\u00a0é"), "__[0m__\u00a0é");
+    EXPECT_EQ(controls_to_underscore("\xFF" "A"), "\uFFFDA");
+    EXPECT_EQ(escape_controls(nul_inside), "a\\x00b");
+    EXPECT_EQ(escape_controls("x\x1b]0;t\x07\r\u009b2J"), "x\\x1B]0;t\\x07\\x0D\\u009B2J");
+    EXPECT_EQ(escape_controls("line 1\n\tline 2 é \xFF"), "line 1\n\tline 2 é \xFF");
 }
 
 TEST(DateTime, FieldsAreValidated) {

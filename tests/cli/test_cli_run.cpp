@@ -405,6 +405,49 @@ TEST_F(CliFileRun, PositionExportsWriteTheirFilesAfterTheOutput) {
     EXPECT_EQ(std::count(ddw.begin(), ddw.end(), ' '), 3) << ddw;
 }
 
+// The header's MARKER NAME replaced by raw bytes.
+std::string with_marker(std::string text, const std::string& raw) {
+    const std::string line = hl("SITE", "MARKER NAME");
+    return text.replace(text.find(line), line.size(), hl(raw, "MARKER NAME"));
+}
+
+// Header bytes from 0x80 up are one character each (U+FFFD) and control characters give "_", in the
+// placemark name, the export file names and the short name of a conversion alike; a NUL no longer makes
+// the default export name impossible to create. Printed lines show control characters escaped.
+TEST_F(CliFileRun, MarkerNamesWithBytesAboveAsciiOrControlCharacters) {
+    struct Case {
+        std::string raw, name, station;
+    };
+    const Case cases[] = {
+        {"ST\xE9" "A", "ST\uFFFDA", "ST\uFFFDA"},
+        {"AB\x01X\x1b[2J\tZ", "AB_X_[2J_Z", "AB_X"},
+        {std::string("ab\0cd", 5), "ab_cd", "ab_c"},
+    };
+    char n = 'a';
+    for (const auto& c : cases) {
+        const std::string s = src(std::string(1, n++) + ".rnx", with_marker(rinex3(), c.raw));
+        auto r = run({"--in", dash(s), "--kml", "--kmz", "--dmsw", "--rnx", "-2.11"});
+        ASSERT_EQ(r.code, 0) << r.err;
+        const std::string short_name = c.station + "0711.26O";
+        EXPECT_EQ(r.out, "Converti en RINEX 2.11\nFichier écrit : " + (datas / short_name).string() +
+                             "\nKML écrit : " + (datas / (c.name + ".kml")).string() +
+                             "\nKMZ écrit : " + (datas / (c.name + ".kmz")).string() +
+                             "\nDMSW écrit : " + (datas / (c.name + "_DMSW.txt")).string() + "\n");
+        const std::string kml = read_file(datas / (c.name + ".kml"));
+        EXPECT_NE(kml.find("<name>" + c.name + "</name>"), std::string::npos) << kml;
+        EXPECT_TRUE(read_file(datas / (c.name + "_DMSW.txt")).starts_with(c.name + " ")) << c.name;
+        for (const auto& e : fs::directory_iterator(datas)) fs::remove(e.path());
+    }
+    // a printed line quoting a header value with an escape sequence
+    const std::string ant = hl("20                  ANTTYPE", "ANT # / TYPE");
+    std::string text = rinex3();
+    text.replace(text.find(ant), ant.size(), hl("20                  ANT\x1b[31m", "ANT # / TYPE"));
+    const std::string s = src("ant.rnx", text);
+    auto r = run({"--in", dash(s), "--tya", "-NEW"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err, "Avertissement [" + s + "] : --tya : changement de type d'antenne détecté (« ANT\\x1B[31m » → « NEW »)\n");
+}
+
 TEST_F(CliFileRun, ConversionBelowThreeTakesTheShortNameAndGuardsIt) {
     const std::string s = src("site.rnx", rinex3());
     const std::string name = (datas / "SITE0711.26O").string();

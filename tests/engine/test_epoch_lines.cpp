@@ -92,6 +92,21 @@ TEST(EpochLinesV3, TimeFlagAndCount) {
     for (const Case& c : cases) check(c, false);
 }
 
+// The count is rewritten in columns 33-35 and what follows it is kept; a line that ends at column 35
+// has nothing after the count (run under the sanitizers, this once copied from a null pointer).
+TEST(EpochLinesV3, CountRewritten) {
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"> 2021 01 01 00 00  0.0000000  0 12\n", "> 2021 01 01 00 00  0.0000000  0  7\n"},
+        {"> 2021 01 01 00 00  0.0000000  0 12", "> 2021 01 01 00 00  0.0000000  0  7"},
+        {"> 2021 01 01 00 00  0.0000000  0 12\r\n", "> 2021 01 01 00 00  0.0000000  0  7\r\n"},
+        {"> 2021 01 01 00 00  0.0000000  0 12       -0.123456789012\n",
+         "> 2021 01 01 00 00  0.0000000  0  7       -0.123456789012\n"},
+        {"> 2021 01 01\n", "> 2021 01 01                      7\n"},
+    };
+    LineArena arena;
+    for (const auto& [line, want] : cases) EXPECT_EQ(rewrite_v3_epoch_count(arena, line, 7), want) << line;
+}
+
 TEST(EpochLines, ReadersFollowTheVersion) {
     EXPECT_EQ(epoch_readers_for(2.11).flag_n, &_epoch_flag_n_v2);
     EXPECT_EQ(epoch_readers_for(3.0).flag_n, &_epoch_flag_n_v3v4);

@@ -24,7 +24,10 @@ TEST(FileNames, Rinex2ShortName) {
         {"\ufb01le", "", 2024, 3, 1, "1", "O", "file0611.24O"},        // ligature
         {"\uff2b\uff45\uff4c", "", 2024, 3, 1, "1", "O", "Kel_0611.24O"},  // full-width letters
         {"\u00a0 \u00d8st\u00a0re ", "", 2024, 3, 1, "1", "O", "\u00d8st_0611.24O"},  // inner no-break space
-        {"a\tb", "", 2024, 3, 1, "1", "O", "a\tb_0611.24O"},             // a tab stays
+        {"a\tb", "", 2024, 3, 1, "1", "O", "a_b_0611.24O"},               // control characters give "_"
+        {"\x1b[\x01", "", 2024, 3, 1, "1", "O", "_[__0611.24O"},
+        {std::string("A\0B", 3), "", 2024, 3, 1, "1", "O", "A_B_0611.24O"},
+        {"a\u0085x", "", 2024, 3, 1, "1", "O", "a_x_0611.24O"},             // a C1 control
         {"\u00f4\u00e9 \u00df", "", 2024, 3, 1, "1", "O", "oe_\u00df0611.24O"},
         {"SITE", "", 2000, 1, 10, "a", "N", "SITE010a.00N"},
         {"SITE", "", 2100, 1, 10, "a", "N", "SITE010a.00N"},
@@ -48,7 +51,11 @@ TEST(FileNames, SafeFileName) {
         {"", "fallback"},
         {" . . ", "fallback"},
         {"a.b c", "a.b c"},
-        {"\tx\t", "\tx\t"},
+        {"\tx\t", "_x_"},  // control characters, NUL included, become "_" like forbidden ones
+        {std::string("ab\0", 3), "ab_"},
+        {"a\x1b[31mb\x7f", "a_[31mb_"},
+        {"\u009b1m", "_1m"},
+        {"A\xE9" "B", "A\uFFFDB"},  // a malformed byte is no file name character
         {"\\/:*?\"<>|", "_________"},
         {"\u00c9t\u00e9 2024", "\u00c9t\u00e9 2024"},
     };

@@ -106,6 +106,20 @@ TEST(KmlDocument, EscapeOrderAndUntouchedCharacters) {
     EXPECT_EQ(esc("O'Neil\n\t\x01 ü"), "O'Neil\n\t\x01 ü");
 }
 
+// Control characters are not allowed in XML 1.0 and the document is declared UTF-8: a name from a
+// header with an escape, a NUL or a byte that is not UTF-8 must still give a well-formed document.
+TEST(KmlDocument, NamesWithControlCharactersOrMalformedBytes) {
+    const std::pair<std::string, std::string> cases[] = {
+        {std::string("A\0B\x01\x1b[1m", 8), "A_B__[1m"},
+        {"a\tb\u0085", "a_b_"},
+        {"ST\xE9" "A", "ST\uFFFDA"},
+    };
+    for (const auto& [name, shown] : cases) {
+        const std::string kml = _build_kml_string({{1.0, 2.0, 3.0, name}});
+        EXPECT_NE(kml.find("<name>" + shown + "</name>"), std::string::npos) << kml;
+    }
+}
+
 TEST(KmlDocument, DescriptionInTheInterfaceLanguage) {
     const InLanguage french("fr");
     const std::string kml = _build_kml_string({{1.0, 2.0, 35.0, "P"}});
