@@ -1,13 +1,13 @@
-// The DMS text of an angle: D°MM'SS.sssss" with whole degrees unpadded, two-digit minutes and seconds
-// with five decimals on ten characters, no sign (the caller writes N/S or E/W) and no blank. Seconds
-// that round to 60 carry into the minutes, and 60 minutes into the degrees, so every text is a valid
-// sexagesimal angle.
+// The DMS text of an angle as the command line's coordinate exports write it: the one DMS writer of
+// the geodesy layer (seconds that round to 60 carry into the minutes).
 #pragma once
 #include <string>
+
+#include "geodesy/dms_text.hpp"
 
 namespace kelvora::cli {
 
 // Throws std::invalid_argument for a non-finite angle.
-std::string _cli_dms_str(double deg);
+inline std::string _cli_dms_str(double deg) { return geodesy::dms_text(deg); }
 
 }  // namespace kelvora::cli

@@ -1,13 +1,13 @@
-#include "cli/dms_text.hpp"
+#include "geodesy/dms_text.hpp"
 
 #include <cmath>
 #include <stdexcept>
 
 #include "base/numbers.hpp"
 
-namespace kelvora::cli {
+namespace kelvora::geodesy {
 
-std::string _cli_dms_str(double deg) {
+std::string dms_text(double deg) {
     if (!std::isfinite(deg)) throw std::invalid_argument("angle non fini : " + format_shortest(deg));
     const double a = std::fabs(deg);
     double d = std::trunc(a);
@@ -25,4 +25,4 @@ std::string _cli_dms_str(double deg) {
     return format_fixed(d, 0) + "\u00B0" + zero_pad(format_fixed(m, 0), 2) + "'" + zero_pad(s, 10) + "\"";
 }
 
-}  // namespace kelvora::cli
+}  // namespace kelvora::geodesy
