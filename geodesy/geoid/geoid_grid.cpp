@@ -52,6 +52,19 @@ std::string stem_of(const std::string& name) {
     return name.substr(0, name.size() - ext.size());
 }
 
+// An undulation in a message: two decimals, or more when two would round away digits the value holds
+// (9999.999 stays 9999.999, not 10000.00), up to the precision of a float32 node.
+std::string format_example_value(double v) {
+    if (!std::isfinite(v)) return format_fixed(v, 2);
+    const double tol = std::fabs(v) * 0x1p-24;
+    for (int p = 2; p < 9; ++p) {
+        const std::string text = format_fixed(v, p);
+        const auto back = read_number(text);
+        if (back && std::fabs(*back - v) <= tol) return text;
+    }
+    return format_shortest(v);
+}
+
 }  // namespace
 
 IGNGeoidGrid::IGNGeoidGrid(std::string path, GeoidGridOptions options)
@@ -229,7 +242,9 @@ bool IGNGeoidGrid::_validate_grid() {
         load_error_ = "Bornes latitude invalides (" + format_shortest(lat_min_) + "–" + format_shortest(lat_max_) + ")";
         return false;
     }
-    if (!(LON_RANGE.first <= lon_min_ && lon_min_ < lon_max_ && lon_max_ <= LON_RANGE.second)) {
+    // Longitudes from -180 to 180 or, as global grids are often written, from 0 to 360; at most one turn.
+    if (!(LON_RANGE.first <= lon_min_ && lon_min_ < lon_max_ && lon_max_ <= LON_EAST_MAX &&
+          lon_max_ - lon_min_ <= 360.0)) {
         load_error_ =
             "Bornes longitude invalides (" + format_shortest(lon_min_) + "–" + format_shortest(lon_max_) + ")";
         return false;
@@ -259,7 +274,7 @@ bool IGNGeoidGrid::_validate_grid() {
     }
     if (aberrant > 0) {
         load_error_ = "Valeurs N hors plage géoïde [" + format_shortest(N_MIN) + "–" + format_shortest(N_MAX) +
-                      " m] : " + std::to_string(aberrant) + " valeur(s) aberrante(s) (ex: " + format_fixed(first, 2) +
+                      " m] : " + std::to_string(aberrant) + " valeur(s) aberrante(s) (ex: " + format_example_value(first) +
                       " m) — fichier incompatible";
         return false;
     }
@@ -268,21 +283,35 @@ bool IGNGeoidGrid::_validate_grid() {
 
 // ---- undulation query ----
 
+bool IGNGeoidGrid::wraps_in_longitude() const noexcept {
+    return ncols_ >= 2 && std::fabs(static_cast<double>(ncols_) * dlon_ - 360.0) <= 1e-9 * 360.0;
+}
+
 Undulation IGNGeoidGrid::undulation(double lat, double lon) const {
     const Undulation outside{std::nullopt, GeoidQuality::hors_grille, std::nullopt};
     if (!ok_) return {std::nullopt, GeoidQuality::non_charge, std::nullopt};
-    if (!(lat_min_ <= lat) || !(lat <= lat_max_) || !(lon_min_ <= lon) || !(lon <= lon_max_)) return outside;
+    if (!(lat_min_ <= lat) || !(lat <= lat_max_)) return outside;
+    // A longitude outside the grid's span is taken a whole number of turns round, into [lon_min, lon_min + 360).
+    if (std::isfinite(lon) && !(lon_min_ <= lon && lon <= lon_max_)) {
+        lon = lon_min_ + std::fmod(lon - lon_min_, 360.0);
+        if (lon < lon_min_) lon += 360.0;
+    }
+    // On a grid whose columns go all the way round, the cell east of the last column closes on the first.
+    const double last_col_lon = lon_min_ + static_cast<double>(ncols_ - 1) * dlon_;
+    const bool seam = wraps_in_longitude() && lon > last_col_lon && lon < lon_min_ + 360.0;
+    if (!(lon_min_ <= lon) || (!(lon <= lon_max_) && !seam)) return outside;
 
-    const double ci_f = (lon - lon_min_) / dlon_;
+    const double ci_f = seam ? static_cast<double>(ncols_ - 1) + (lon - last_col_lon) / dlon_ : (lon - lon_min_) / dlon_;
     const double ri_f = (lat - lat_min_) / dlat_;
     if (!fits_int64(ci_f) || !fits_int64(ri_f)) return outside;
-    const std::int64_t c0 = std::min<std::int64_t>(static_cast<std::int64_t>(ci_f), ncols_ - 2);
+    const std::int64_t c0 = seam ? ncols_ - 1 : std::min<std::int64_t>(static_cast<std::int64_t>(ci_f), ncols_ - 2);
+    const std::int64_t c1 = seam ? 0 : c0 + 1;
     const std::int64_t r0 = std::min<std::int64_t>(static_cast<std::int64_t>(ri_f), nrows_ - 2);
     const double fc = ci_f - static_cast<double>(c0);
     const double fr = ri_f - static_cast<double>(r0);
     if (r0 < 0 || c0 < 0) return outside;
     const std::int64_t corner_ri[4] = {r0, r0, r0 + 1, r0 + 1};
-    const std::int64_t corner_ci[4] = {c0, c0 + 1, c0, c0 + 1};
+    const std::int64_t corner_ci[4] = {c0, c1, c0, c1};
     const double weight[4] = {(1 - fc) * (1 - fr), fc * (1 - fr), (1 - fc) * fr, fc * fr};
 
     // A corner without a usable value (absent, not finite, or outside the plausible range of geoid

@@ -63,12 +63,13 @@ class IGNGeoidGrid {
 public:
     static constexpr std::uint64_t STREAMING_THRESHOLD = 5000000;
     static constexpr std::uint64_t GGF_HEADER_SIZE = 146;
-    static constexpr double GRA_NODATA = 9999.0;
+    static constexpr double GRA_NODATA = 9999.0;  // .gra values from this one up mark nodes without data
     static constexpr float GTX_NODATA = -88.8888f;
     static constexpr double N_MIN = -120.0;
     static constexpr double N_MAX = 100.0;
     static constexpr std::pair<double, double> LAT_RANGE{-90.0, 90.0};
     static constexpr std::pair<double, double> LON_RANGE{-180.0, 180.0};
+    static constexpr double LON_EAST_MAX = 360.0;  // eastern bound of a grid written with 0-360 longitudes
 
     explicit IGNGeoidGrid(std::string path, GeoidGridOptions options = {});
 
@@ -82,7 +83,10 @@ public:
     const std::string& load_error() const noexcept { return load_error_; }
     const std::string& path() const noexcept { return path_; }
 
-    // N at (lat, lon) in decimal degrees, bilinear between the four nodes around the point.
+    // N at (lat, lon) in decimal degrees, bilinear between the four nodes around the point. The longitude is
+    // taken whole turns round into the grid's span, so -179.7 finds a grid written from 0 to 360 or one
+    // ending at 179.4; on a grid whose columns go all the way round (ncols x dlon = 360 degrees) the cell
+    // east of the last column closes on the first one.
     Undulation undulation(double lat, double lon) const;
 
     // Geometry, set by the loaders (NaN / 0 before).
@@ -118,6 +122,7 @@ private:
                                                                           std::int64_t nrows, std::int64_t ncols);
 
     bool _validate_grid();
+    bool wraps_in_longitude() const noexcept;
     void _load_dat(const std::string& path);
     void _load_gtx(const std::string& path);
     void _load_ggf(const std::string& path);

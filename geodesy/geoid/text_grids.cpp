@@ -69,7 +69,7 @@ void IGNGeoidGrid::_load_gra(const std::string& path) {
     grid_.set_lattice(nrows, ncols);
     long long n_nodata = 0;
     const bool read = read_body(tok, 6, "GRA", load_error_, [&](std::int64_t idx, double v) {
-        if (v == GRA_NODATA) {
+        if (v >= GRA_NODATA) {  // 9999, and the 9999.999 that GravSoft programs write
             ++n_nodata;
         } else {
             grid_.put(nrows - 1 - idx / ncols, idx % ncols, v, "0");

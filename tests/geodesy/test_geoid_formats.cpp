@@ -226,8 +226,8 @@ TEST(GraLoader, RefusalsWithTheirMessages) {
         {"45.0 45,5 2.0 3.0 0.5 0.5\n1", "En-tête GRA illisible : nombre illisible : '45,5'"},
         {head + "1 2 3 1,5 5 6", "Valeur GRA illisible à l'index 3 : '1,5'"},
         {head + "9999 9999.0 9.999e3 9999 9999 9999", "Grille GRA vide : tous les points sont hors couverture"},
-        {head + "9999.001 1 2 3 4 5",
-         "Valeurs N hors plage géoïde [-120.0–100.0 m] : 1 valeur(s) aberrante(s) (ex: 9999.00 m) — fichier incompatible"},
+        {head + "9998.999 1 2 3 4 5",
+         "Valeurs N hors plage géoïde [-120.0–100.0 m] : 1 valeur(s) aberrante(s) (ex: 9998.999 m) — fichier incompatible"},
         {head + "-9999 1 2 3 4 5",
          "Valeurs N hors plage géoïde [-120.0–100.0 m] : 1 valeur(s) aberrante(s) (ex: -9999.00 m) — fichier incompatible"},
     };
@@ -238,7 +238,7 @@ TEST(GraLoader, RefusalsWithTheirMessages) {
         EXPECT_EQ(g.load_error(), c.message);
         EXPECT_EQ(g.format_name(), "gra");
     }
-    write_file(dir / "g.gra", head + "9999 9999 9999 9999 9999 1");
+    write_file(dir / "g.gra", head + "9999 9999.999 9999.001 1e4 9999 1");  // from 9999 up: no data
     const auto one = load(dir / "g.gra");
     ASSERT_TRUE(one.available()) << one.load_error();
     EXPECT_TRUE(std::get<std::string>(*one.header_info()->find("convention")).ends_with("(5 point(s) sur 6 non chargé(s))."));
@@ -264,7 +264,7 @@ TEST(GraLoader, SharedIgnHeightGrid) {
 }
 
 // The shared GravSoft strip: as ".grd" it is not a Golden Software grid; read as ".gra" its header and
-// body agree, and its no-data values (9999.999, not the format's 9999) are refused as aberrant.
+// body agree, and its no-data nodes, written 9999.999, are left out like the format's 9999.
 TEST(GraLoader, SharedGravsoftStrip) {
     const auto path = testing::shared_data("geoid/midgard_gravsoft_grid.grd");
     const auto as_grd = load(path);
@@ -274,12 +274,16 @@ TEST(GraLoader, SharedGravsoftStrip) {
     TempDir dir;
     std::filesystem::copy_file(path, dir / "midgard.gra");
     const auto as_gra = load(dir / "midgard.gra");
-    EXPECT_FALSE(as_gra.available());
+    ASSERT_TRUE(as_gra.available()) << as_gra.load_error();
     EXPECT_EQ(as_gra.nrows(), 2);
     EXPECT_EQ(as_gra.ncols(), 2801);
-    EXPECT_EQ(as_gra.grid().size(), 5602u);
-    EXPECT_TRUE(as_gra.load_error().starts_with("Valeurs N hors plage géoïde [-120.0–100.0 m] : ")) << as_gra.load_error();
-    EXPECT_TRUE(as_gra.load_error().ends_with("(ex: 10000.00 m) — fichier incompatible")) << as_gra.load_error();
+    EXPECT_EQ(as_gra.grid().size(), 5602u - 3973u);
+    EXPECT_TRUE(std::get<std::string>(*as_gra.header_info()->find("convention"))
+                    .ends_with("(3973 point(s) sur 5602 non chargé(s))."));
+    // The first value that is not 9999.999: northern row, column 234 (6.34 E).
+    ASSERT_TRUE(as_gra.grid().find(1, 234));
+    EXPECT_EQ(as_gra.grid().find(1, 234)->n, 25.449);
+    EXPECT_EQ(as_gra.undulation(72.0, 4.005).flag(), "hors_grille");  // corners without data
 }
 
 // ---- .grd ----

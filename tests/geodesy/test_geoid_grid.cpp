@@ -155,7 +155,12 @@ TEST(GridValidation, BoundsStepsAndUndulationRange) {
     const Case cases[] = {
         {gtx_bytes(-90, -180, 180, 360, 2, 2, ramp(4)), ""},
         {gtx_bytes(40, 2, 50.25, 1, 2, 2, ramp(4)), "Bornes latitude invalides (40.0–90.25)"},
-        {gtx_bytes(-90, 0, 1, 0.25, 2, 1440, std::vector<float>(2880, 1.f)), "Bornes longitude invalides (0.0–359.75)"},
+        {gtx_bytes(-90, 0, 1, 0.25, 2, 1440, std::vector<float>(2880, 1.f)), ""},  // 0-360 longitudes
+        {gtx_bytes(-90, 0, 1, 0.25, 2, 1441, std::vector<float>(2882, 1.f)), ""},
+        {gtx_bytes(40, 230, 0.5, 0.5, 3, 3, ramp(9)), ""},
+        {gtx_bytes(-90, 10, 1, 1, 2, 352, std::vector<float>(704, 1.f)), "Bornes longitude invalides (10.0–361.0)"},
+        {gtx_bytes(-90, -180, 1, 1, 2, 362, std::vector<float>(724, 1.f)), "Bornes longitude invalides (-180.0–181.0)"},
+        {gtx_bytes(-90, -181, 1, 1, 2, 3, ramp(6)), "Bornes longitude invalides (-181.0–-179.0)"},
         {gtx_bytes(-90, -180, 1, 0.25, 2, 1441, std::vector<float>(2882, 1.f)), ""},
         {gtx_bytes(40, 2, 0.5, 0.5, 2, 2, edges), ""},
         {gtx_bytes(40, 2, 0.5, 0.5, 2, 2, below),
@@ -173,6 +178,54 @@ TEST(GridValidation, BoundsStepsAndUndulationRange) {
         EXPECT_EQ(g.load_error(), c.message);
         if (!c.message.empty()) {
             EXPECT_EQ(g.bounds_info(), "");
+        }
+    }
+}
+
+// Longitudes are taken whole turns round into the grid's span; a grid whose columns go all the way round
+// closes its last cell on its first column.
+TEST(Undulation, LongitudesWrapAroundTheGrid) {
+    TempDir dir;
+    // Global, 0-360: 3 rows (lat -45..45) x 4 columns (lon 0, 90, 180, 270); value = 10 * ri + ci.
+    std::vector<float> v;
+    for (int ri = 0; ri < 3; ++ri)
+        for (int ci = 0; ci < 4; ++ci) v.push_back(float(10 * ri + ci));
+    write_file(dir / "global.gtx", gtx_bytes(-45, 0, 45, 90, 3, 4, v));
+    // Regional, written in 0-360 longitudes: 230..231.
+    write_file(dir / "regional.gtx", gtx_bytes(40, 230, 0.5, 0.5, 3, 3, ramp(9)));
+    for (const auto& opt : {GeoidGridOptions{}, streamed()}) {
+        const auto global = load(dir / "global.gtx", opt);
+        const auto regional = load(dir / "regional.gtx", opt);
+        ASSERT_TRUE(global.available()) << global.load_error();
+        ASSERT_TRUE(regional.available()) << regional.load_error();
+        struct Case {
+            const IGNGeoidGrid* g;
+            double lat, lon;
+            std::optional<double> n;
+        };
+        const Case cases[] = {
+            {&global, 0, 270, 13.0},
+            {&global, 0, -90, 13.0},
+            {&global, 0, 315, 11.5},          // the seam cell: halfway between 270 and 360 (= 0)
+            {&global, 0, -45, 11.5},
+            {&global, 0, 359.999999, 13 - 3 * (89.999999 / 90)},
+            {&global, 22.5, -22.5, 0.25 * 0.5 * 13 + 0.75 * 0.5 * 10 + 0.25 * 0.5 * 23 + 0.75 * 0.5 * 20},
+            {&global, 0, 405, 10.5},
+            {&global, 0, -720, 10.0},
+            {&regional, 40.5, -129.5, 4.0},   // 230.5
+            {&regional, 40.5, 590.5, 4.0},
+            {&regional, 40.5, -129.0, 5.0},   // 231: the eastern edge
+            {&regional, 40.5, -128.9, std::nullopt},
+            {&regional, 40.5, 229.9, std::nullopt},
+        };
+        for (const auto& c : cases) {
+            const auto u = c.g->undulation(c.lat, c.lon);
+            if (!c.n) {
+                EXPECT_EQ(u.flag(), "hors_grille") << c.lat << " " << c.lon;
+                continue;
+            }
+            ASSERT_TRUE(u.n) << c.lat << " " << c.lon;
+            EXPECT_NEAR(*u.n, *c.n, 1e-9) << c.lat << " " << c.lon;
         }
     }
 }
@@ -291,9 +344,12 @@ double reference_bilinear(const std::string& raw, double lat, double lon) {
     const double lat0 = decode_endian<double>(p, be), lon0 = decode_endian<double>(p + 8, be);
     const double dlat = decode_endian<double>(p + 16, be), dlon = decode_endian<double>(p + 24, be);
     const int ncols = decode_endian<std::int32_t>(p + 36, be);
-    const double y = (lat - lat0) / dlat, x = (lon - lon0) / dlon;
+    const double turned = lon0 + std::fmod(std::fmod(lon - lon0, 360.0) + 360.0, 360.0);  // into [lon0, lon0 + 360)
+    const double y = (lat - lat0) / dlat, x = (turned - lon0) / dlon;
     const int i = int(std::floor(y)), j = int(std::floor(x));
-    const auto node = [&](int r, int c) { return double(decode_endian<float>(p + 40 + 4 * (r * ncols + c), be)); };
+    const auto node = [&](int r, int c) {
+        return double(decode_endian<float>(p + 40 + 4 * (r * ncols + c % ncols), be));  // a global grid's seam
+    };
     const double ty = y - i, tx = x - j;
     return node(i, j) * (1 - tx) * (1 - ty) + node(i, j + 1) * tx * (1 - ty) + node(i + 1, j) * (1 - tx) * ty +
            node(i + 1, j + 1) * tx * ty;
@@ -314,6 +370,8 @@ TEST(GtxLoader, RealEgm96GridAgreesWithAnIndependentInterpolationInMemoryAndStre
         {48.8566, 2.3522},   {45.5, -73.6},     {-33.87, 151.21}, {35.68, 139.69}, {-22.9, -43.2},
         {64.13, -21.9},      {0.0, 0.0},        {-54.8, -68.3},   {19.43, -99.13}, {61.2, -149.9},
         {-1.29, 36.82},      {71.0, 25.8},      {-89.0, 10.0},    {89.5, 179.0},
+        // Across the 180th meridian: the grid's columns run from -179.625 to 179.375.
+        {-16.5, -179.7258},  {-16.5, 180.2742}, {10.0, 179.9},    {-40.0, -179.99}, {60.0, 540.5},
     };
     for (const auto& [lat, lon] : points) {
         const auto a = mem.undulation(lat, lon);
@@ -323,6 +381,7 @@ TEST(GtxLoader, RealEgm96GridAgreesWithAnIndependentInterpolationInMemoryAndStre
         EXPECT_EQ(a, b) << lat << " " << lon;
         EXPECT_EQ(a.flag(), "ok");
     }
+    EXPECT_EQ(mem.undulation(-16.5, -179.7258).n, mem.undulation(-16.5, 180.2742).n);
     // Paris: EGM96 gives about 44.6 m there.
     EXPECT_NEAR(*mem.undulation(48.8566, 2.3522).n, 44.6, 1.5);
 }
