@@ -40,8 +40,12 @@ ReportResult _parse_ign_report(const std::filesystem::path& path) {
         std::size_t end = advance_code_points(text, b.end, kWindow);
         if (i + 1 < blocks.size()) end = std::min(end, blocks[i + 1].start);
         const std::string_view window = std::string_view(text).substr(b.end, end - b.end);
-        const auto c = coords.search(window);
-        if (!c) continue;
+        // The block's own coordinates are those of the first "X:" label in the window; when they cannot be
+        // read there, a later triple (the sigma line's) is not taken in their place.
+        const std::size_t label = window.find("X:");
+        if (label == std::string_view::npos) continue;
+        const auto c = coords.search(window, label);
+        if (!c || c->start != label) continue;
         FrameRecord r;
         r.ref = std::string(b.group(1));
         r.epoch = _fmt_epoch(b.group(2));

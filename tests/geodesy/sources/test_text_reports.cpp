@@ -54,6 +54,11 @@ TEST(IgnReport, BlocksAndWindows) {
         {"POSITION A EPOQUE 1 (d)\n DX: 1\nY: 2 Z: 3\n", {"A"}, ""},  // a label may end a longer word
         // A block without coordinates of its own gives no record: the next block's are not its own.
         {"POSITION A EPOQUE 1 (d)\nnothing\nPOSITION B EPOQUE 2 (d)\n" + kXyz, {"B"}, ""},
+        // The block's own "X: Y: Z:" line cannot be read (units after each value): the sigma line that
+        // follows is not taken for the coordinates.
+        {"POSITION A EPOQUE 1 (d)\n   X: 4201575.85 m  Y: 189861.30 m  Z: 4779065.16 m\n"
+         "   sigma X: 0.002 Y: 0.001 Z: 0.002\n",
+         {}, ""},
         {"EN-TETE NOM STATION :\n  NEXT word\nPOSITION A EPOQUE 1 (d)" + kXyz, {"A"}, "NEXT"},
         {"en-tete nom station : low\n", {}, ""},
         {"EN-TETE NOM STATION :\x1F" "S3\x1E", {}, "S3"},  // U+001F and U+001E are white space too
