@@ -6,6 +6,7 @@
 
 #include "base/numbers.hpp"
 #include "base/text.hpp"
+#include "base/unicode_text.hpp"
 #include "geodesy/geodesy_error.hpp"
 
 namespace kelvora::geodesy {
@@ -23,7 +24,7 @@ bool all_digits(std::string_view s, bool allow_point) {
 }  // namespace
 
 double _parse_angle(std::string_view s) {
-    std::string cleaned(trim(s));
+    std::string cleaned(trim_unicode(s));  // typed text: a no-break space is white space too
     for (char& c : cleaned)
         if (c == ',') c = '.';
 
@@ -31,7 +32,7 @@ double _parse_angle(std::string_view s) {
     if (auto v = parse_float(cleaned)) return *v;
 
     // "D M S": exactly three pieces separated by white space.
-    const std::vector<std::string_view> parts = split_ws(cleaned);
+    const std::vector<std::string_view> parts = split_unicode_ws(cleaned);
     if (parts.size() != 3) refuse(cleaned);
     std::string_view deg = parts[0];
     bool negative = false;

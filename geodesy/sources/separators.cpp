@@ -4,6 +4,7 @@
 #include <array>
 #include <tuple>
 
+#include "base/atomic_file.hpp"
 #include "base/unicode_text.hpp"
 #include "base/utf8.hpp"
 
@@ -20,6 +21,7 @@ std::size_t pieces(std::string_view line, char sep) {
 std::string _detect_separator(std::string_view text) {
     static constexpr std::array<char, 5> priority{';', '\t', '|', ',', ' '};
     // Only the first 30 lines (blank ones included) are looked at, however long the table is.
+    text = skip_bom(text);
     std::vector<std::string_view> sample;
     std::size_t pos = 0;
     for (int n = 0; n < 30; ++n) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/atomic_file.hpp"
 #include "base/unicode_text.hpp"
 #include "geodesy/sources/number_text.hpp"
 #include "geodesy/sources/separators.hpp"
@@ -30,6 +31,7 @@ bool is_numeric(std::string_view field) {
 }
 
 XyzTable _parse_xyz_text(std::string_view text, std::string_view sep, long long fixed_width) {
+    text = skip_bom(text);  // a table saved with a byte order mark: the mark is not part of its first field
     XyzTable r;
     r.separator = std::string(sep);
     r.fixed_width = fixed_width;

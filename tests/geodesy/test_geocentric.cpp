@@ -41,6 +41,9 @@ TEST(ParseAngle, AcceptedForms) {
         {"45 30 12,5", 45.50347222222222}, {"-10 30 00", -10.5}, {"-0 30 00", -0.5}, {"+0 30 00", 0.5},
         {"45 75 00", 46.25},  {"45\t30   .5", 45.5 + 0.5 / 3600}, {"-1E-3", -0.001},
         {"45.", 45.0}, {".5", 0.5}, {"+7", 7.0}, {"45 30 36.", 45.51}, {"007 06 00", 7.1},
+        // Unicode white space as typed or pasted: no-break spaces (U+00A0, U+202F), an em space.
+        {"45\u00A030\u00A000", 45.5}, {"\u00A0-12\u202F30 00\u00A0", -12.5}, {"45\u200330 00", 45.5},
+        {"\u00A045,5", 45.5},
     };
     for (const auto& c : cases) EXPECT_DOUBLE_EQ(_parse_angle(c.text), c.value) << c.text;
     EXPECT_TRUE(std::signbit(_parse_angle("-0 0 0")));

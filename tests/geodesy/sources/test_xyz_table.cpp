@@ -77,6 +77,16 @@ TEST(XyzTable, HeadersDataRowsAndNames) {
     }
 }
 
+// A table saved with a UTF-8 byte order mark: the mark belongs to neither the first point nor a column name.
+TEST(XyzTable, LeadingByteOrderMarkIsSkipped) {
+    const XyzTable data = _parse_xyz_text("\xEF\xBB\xBF" "1;2;3\n4;5;6\n", ";");
+    EXPECT_FALSE(data.headers.has_value());
+    EXPECT_EQ(data.data_rows, (std::vector<FieldList>{{"1", "2", "3"}, {"4", "5", "6"}}));
+    const XyzTable named = _parse_xyz_text("\xEF\xBB\xBF" "X;Y;Z\n1;2;3\n", ";");
+    EXPECT_EQ(named.col_names, (Names{{0, "X (col 1)"}, {1, "Y (col 2)"}, {2, "Z (col 3)"}}));
+    EXPECT_EQ(_detect_separator("\xEF\xBB\xBF" "1 2 3\n4 5 6\n"), " ");
+}
+
 TEST(XyzTable, EachSeparatorAndFixedWidth) {
     const std::pair<std::string, std::string> tables[] = {
         {"P1;10.5;20.25;30\n", ";"}, {"P1\t10.5\t20.25\t30\n", "\t"}, {"P1|10.5|20.25|30\n", "|"},
