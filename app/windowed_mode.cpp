@@ -6,6 +6,7 @@
 #include "settings/config.hpp"
 #include "settings/i18n.hpp"
 #include "ui/fonts.hpp"
+#include "ui/mainwindow/main_window.hpp"
 #include "ui/tk/owner.hpp"
 
 #include <filesystem>
@@ -14,8 +15,22 @@ namespace kelvora::app {
 
 namespace tk = ui::tk;
 
-EmptyStartWindow::EmptyStartWindow(tk::Interp& interp) {
-    interp.call({"wm", "title", ".", settings::T("window_title")});
+namespace {
+
+class MainWindowStart : public StartWindow {
+public:
+    MainWindowStart(tk::Interp& interp, tk::Services& services) : window_(interp, services) {}
+    void set_input(const std::string& path) override { window_.form().file.input.set(path); }
+    void _load_file(const std::string& path) override { window_._load_file(path); }
+
+private:
+    ui::mainwindow::ZezovUvirazGUI window_;
+};
+
+}  // namespace
+
+std::unique_ptr<StartWindow> make_start_window(tk::Interp& interp, tk::Services& services) {
+    return std::make_unique<MainWindowStart>(interp, services);
 }
 
 void _show_startup_error(std::string_view title, std::string_view msg) noexcept {
@@ -68,9 +83,7 @@ WindowedDeps WindowedDeps::real() {
     d.make_services = [](tk::Interp& in) -> std::unique_ptr<tk::Services> {
         return std::make_unique<tk::TkServices>(in);
     };
-    d.make_main_window = [](tk::Interp& in, tk::Services&) -> std::unique_ptr<StartWindow> {
-        return std::make_unique<EmptyStartWindow>(in);
-    };
+    d.make_main_window = make_start_window;
     d.run_loop = [](tk::Interp& in) { in.run_loop(); };
     return d;
 }

@@ -21,13 +21,8 @@ public:
     virtual void _load_file(const std::string& path) = 0;   // returns at once; loads in the background
 };
 
-// Until the main window is built, the root window stays empty and carries the program's title.
-class EmptyStartWindow : public StartWindow {
-public:
-    explicit EmptyStartWindow(ui::tk::Interp& interp);
-    void set_input(const std::string&) override {}
-    void _load_file(const std::string&) override {}
-};
+// The main window as start-up sees it.
+std::unique_ptr<StartWindow> make_start_window(ui::tk::Interp& interp, ui::tk::Services& services);
 
 struct WindowedDeps {
     std::function<bool()> acquire_lock;
@@ -36,7 +31,7 @@ struct WindowedDeps {
     std::function<std::unique_ptr<ui::tk::Services>(ui::tk::Interp&)> make_services;
     std::function<std::unique_ptr<StartWindow>(ui::tk::Interp&, ui::tk::Services&)> make_main_window;
     std::function<void(ui::tk::Interp&)> run_loop;
-    // The real ones: the guard, Tk boxes, a Tk root window, the empty main window, Tk's loop.
+    // The real ones: the guard, Tk boxes, a Tk root window, the main window, Tk's loop.
     static WindowedDeps real();
 };
 

@@ -1,0 +1,164 @@
+// ZezovUvirazGUI, the main window of the windowed mode: built once on the root window at start-up, it
+// applies the stored settings, builds the form (a header bar across the top, a scrolled left column of
+// header field sections and the selection panel, a right column of output, time window, journal and
+// action bar), holds the loaded file and the form's variables, and rebuilds the whole form after a
+// language or theme switch.
+//
+// How a section plugs in
+// ----------------------
+// Each place of the form (Slot, in form_section.hpp) is filled by one FormSection object. The program's
+// sections are listed in program_sections() (sections.cpp): to add yours, write a class deriving from
+// FormSection in ui/mainwindow/<name>_section.cpp, and put it in its slot there in place of the empty
+// frame. Its build(w, path) is called at every build of the form with the widget path it must create
+// (section_path(slot): ".body.left.cv.form.<name>" in the left column, ".body.right.<name>" in the right
+// one, ".hdr" for the header bar) and must pack it; widgets inside it are named below that path, so tests
+// find them. The section object itself lives as long as the window (state that must survive a rebuild
+// stays in it); widgets, commands and traces do not: make commands, traces and timers of a build with
+// w.owner(), which is released at the next rebuild.
+//
+// What a section reaches through the window:
+//   form()          the form's Tcl variables, grouped by section (form_state.hpp)
+//   loaded()        the loaded file (immutable, shared; null while none is loaded)
+//   journal()       the journal pane: write(text, tag), clear() (also _log_write, _log_clear); the log
+//                   section hands it its text widget with journal().attach(path)
+//   widget(name)    a widget another section registered with set_widget(name, path) ("_btn_save", ...);
+//                   nothing when that section has not built it (skip it then, as the form allows)
+//   services()      boxes, file dialogs, clipboard, launching (ScriptedServices in tests)
+//   config()        the settings record; _persist_config() writes it
+//   post_for_load() hands a worker's result to the UI thread, dropped when another load has come since
+// and the hooks of FormSection (load_started, fill, loaded, collect) tell it what happens to the file.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "settings/config.hpp"
+#include "ui/mainwindow/form_section.hpp"
+#include "ui/mainwindow/form_state.hpp"
+#include "ui/mainwindow/journal.hpp"
+#include "ui/mainwindow/loaded_file.hpp"
+#include "ui/tk/owner.hpp"
+#include "ui/tk/services.hpp"
+
+namespace kelvora::ui::mainwindow {
+
+using Sections = std::array<std::unique_ptr<FormSection>, SLOT_COUNT>;
+
+// The program's sections, one per slot, in SECTION_ORDER.
+Sections program_sections();
+// A place whose section is not built yet: an empty frame at the slot's path, so the layout and the
+// paths are those of the finished form.
+std::unique_ptr<FormSection> empty_section(Slot slot);
+
+// Minimum size: the width is at least 960 pixels and at least the right column's requested width plus
+// 480; the height asked for is 520.
+inline constexpr int MIN_WIDTH_FLOOR = 960;
+inline constexpr int MIN_WIDTH_ALLOWANCE = 480;
+inline constexpr int MIN_HEIGHT = 520;
+int min_window_width(std::optional<int> right_column_reqwidth);
+// Canvas units scrolled by a wheel event of `delta` (120 per unit, truncated toward zero, up positive).
+int wheel_units(int delta);
+// Delay of the right-column alignment after the last configure event of the root window.
+inline constexpr int ALIGN_DELAY_MS = 150;
+
+class ZezovUvirazGUI {
+public:
+    // Builds the main window on the root window of `root` (fonts and scaling already settled).
+    ZezovUvirazGUI(tk::Interp& root, tk::Services& services, Sections sections = program_sections());
+    ~ZezovUvirazGUI();
+    ZezovUvirazGUI(const ZezovUvirazGUI&) = delete;
+    ZezovUvirazGUI& operator=(const ZezovUvirazGUI&) = delete;
+
+    // --- what sections use -------------------------------------------------------------------------
+    tk::Interp& root() const { return root_; }
+    tk::Services& services() const { return services_; }
+    tk::Owner& owner() { return *build_owner_; }           // commands, traces, timers of this build
+    tk::Owner& window_owner() { return window_owner_; }    // the same for the window's whole life
+    FormState& form() { return *form_; }
+    const LoadedFilePtr& loaded() const { return file_; }
+    bool has_file() const { return file_ && !file_->file.content().empty(); }
+    Journal& journal() { return journal_; }
+    void _log_write(std::string_view text, std::string_view tag = {}) { journal_.write(text, tag); }
+    void _log_clear() { journal_.clear(); }
+    settings::AppSettings& config() { return config_; }
+    void _persist_config();
+
+    std::optional<std::string> widget(std::string_view name) const;
+    void set_widget(std::string_view name, const std::string& path);
+
+    // Widget paths of the layout.
+    static std::string section_path(Slot slot);
+    static constexpr const char* SF = ".hdr";                  // `_sf`, the header bar's frame
+    static constexpr const char* LEFT_CANVAS = ".body.left.cv";
+    static constexpr const char* LEFT_SCROLL = ".body.left.sb";
+    static constexpr const char* LEFT_FRAME = ".body.left.cv.form";   // `_left_frame`
+    static constexpr const char* RIGHT_FRAME = ".body.right";         // `_right_frame`
+    static constexpr const char* SPACER_BEFORE_TIME = ".body.right.sp_time";
+    static constexpr const char* SPACER_BEFORE_LOG = ".body.right.sp_log";
+
+    // The number of the current load (0 before any); each load takes the next number.
+    std::uint64_t load_generation() const { return generation_; }
+    // Posts `fn` to the UI thread from any thread; it runs only if the window still exists and no other
+    // load has started since load `generation`.
+    bool post_for_load(std::uint64_t generation, std::function<void()> fn) const;
+
+    // --- the loaded-file state ---------------------------------------------------------------------
+    std::string_view src_newline() const { return src_newline_; }
+    bool saved_flag() const { return saved_flag_; }
+    // The form has unsaved changes.
+    void _disable_save();
+    // The save's completion: the form is saved as it stands.
+    void mark_saved();
+
+    // --- commands ---------------------------------------------------------------------------------
+    void _browse_input();
+    void _reload_file();
+    void _load_file(const std::string& path);  // returns at once, reads on a worker
+    void _on_quit();
+    // Unloads the file and builds the whole form again (after a language or theme switch).
+    void rebuild();
+
+    // --- the header field sections -----------------------------------------------------------------
+    void _set_marker_type_enabled(std::optional<bool> is_v3_or_later);
+    void _update_reload_btn_style();
+    // The counter label `lbl` of a counted field: "n/max", or the too-long text.
+    void _validate_text_len(const tk::Var& var, int max_len, const std::string& lbl, std::string_view field_name);
+
+private:
+    void _build_ui();
+    void apply_min_size();
+    void install_change_tracking();
+    void _align_right_column_frames();
+    void _load_file_done(std::shared_ptr<LoadedFile> file);
+    void load_failed(bool read_error, const std::string& message);
+    template <class F>
+    void each_section(F&& f) {
+        for (auto& s : sections_) if (s) f(*s);
+    }
+
+    tk::Interp& root_;
+    tk::Services& services_;
+    tk::Owner window_owner_;
+    std::unique_ptr<tk::Owner> build_owner_;
+    settings::AppSettings config_;
+    Sections sections_;
+    std::unique_ptr<FormState> form_;
+    Journal journal_;
+    std::map<std::string, std::string, std::less<>> widgets_;
+
+    LoadedFilePtr file_;
+    std::string src_newline_;
+    bool saved_flag_ = false;
+    std::uint64_t generation_ = 0;
+    std::optional<tk::Owner::TimerId> align_resize_job_;
+    std::string root_configure_cmd_;
+    std::vector<std::string> icon_images_;
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+};
+
+}  // namespace kelvora::ui::mainwindow
