@@ -81,18 +81,22 @@ std::optional<std::string> _fmt_epoch(std::optional<std::string_view> s) {
     return _fmt_epoch(*s);
 }
 
-std::string read_text_report(const std::filesystem::path& path) {
+std::string read_whole_file(const std::filesystem::path& path) {
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec))
-        throw std::filesystem::filesystem_error("cannot read the report", path, std::make_error_code(std::errc::is_a_directory));
+        throw std::filesystem::filesystem_error("cannot read the file", path, std::make_error_code(std::errc::is_a_directory));
     std::ifstream in(path, std::ios::binary);
     if (!in)
-        throw std::filesystem::filesystem_error("cannot open the report", path,
+        throw std::filesystem::filesystem_error("cannot open the file", path,
                                                 std::error_code(errno ? errno : ENOENT, std::generic_category()));
     std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad())
-        throw std::filesystem::filesystem_error("cannot read the report", path, std::make_error_code(std::errc::io_error));
-    return unify_line_ends(utf8_sanitize(raw));
+        throw std::filesystem::filesystem_error("cannot read the file", path, std::make_error_code(std::errc::io_error));
+    return raw;
+}
+
+std::string read_text_report(const std::filesystem::path& path) {
+    return unify_line_ends(utf8_sanitize(read_whole_file(path)));
 }
 
 std::string epoch_name(std::string_view ref, std::string_view epoch) {

@@ -42,6 +42,10 @@ std::optional<std::string> _fmt_epoch(std::optional<std::string_view> s);
 std::string _fmt_epoch(std::string_view s);
 std::string _fmt_epoch(double v);
 
+// The bytes of a whole file, read at once. Throws std::filesystem::filesystem_error when it cannot be
+// read (missing, a folder, no permission, an input/output error).
+std::string read_whole_file(const std::filesystem::path& path);
+
 // The whole file as UTF-8 (undecodable bytes replaced by U+FFFD) with "\r\n" and "\r" made "\n".
 // Throws std::filesystem::filesystem_error when it cannot be read.
 std::string read_text_report(const std::filesystem::path& path);

@@ -32,15 +32,21 @@ bool is_numeric(std::string_view field) {
 
 XyzTable _parse_xyz_text(std::string_view text, std::string_view sep, long long fixed_width) {
     text = skip_bom(text);  // a table saved with a byte order mark: the mark is not part of its first field
+    std::vector<FieldList> rows;
+    std::size_t pos = 0;
+    while (rows.size() < 50) {
+        const auto line = next_unicode_line(text, pos);
+        if (!line) break;
+        if (!trim_unicode(*line).empty()) rows.push_back(_split_line(*line, sep, fixed_width));
+    }
+    return _table_from_rows(std::move(rows), sep, fixed_width);
+}
+
+XyzTable _table_from_rows(std::vector<FieldList> rows, std::string_view sep, long long fixed_width) {
     XyzTable r;
     r.separator = std::string(sep);
     r.fixed_width = fixed_width;
-    std::size_t pos = 0;
-    while (r.all_rows_raw.size() < 50) {
-        const auto line = next_unicode_line(text, pos);
-        if (!line) break;
-        if (!trim_unicode(*line).empty()) r.all_rows_raw.push_back(_split_line(*line, sep, fixed_width));
-    }
+    r.all_rows_raw = std::move(rows);
     if (r.all_rows_raw.empty()) throw std::invalid_argument("xyz_err_no_data");
     for (std::size_t i = 0; i < r.all_rows_raw.size(); ++i) {
         if (numeric_count(r.all_rows_raw[i]) >= 3)

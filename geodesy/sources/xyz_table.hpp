@@ -33,6 +33,10 @@ bool is_numeric(std::string_view field);
 // "xyz_err_no_numeric" (no data row): translation keys for the caller to show.
 XyzTable _parse_xyz_text(std::string_view text, std::string_view sep, long long fixed_width = 0);
 
+// The table of rows already cut into fields (at most the first 50 non-blank lines, in order): data rows,
+// header, numeric columns and their names as _parse_xyz_text finds them. The same errors.
+XyzTable _table_from_rows(std::vector<FieldList> rows, std::string_view sep, long long fixed_width = 0);
+
 // Thrown when the data row asked for does not exist.
 class RowOutOfRange : public std::out_of_range {
 public:
