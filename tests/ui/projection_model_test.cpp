@@ -12,6 +12,7 @@
 #include "settings/i18n.hpp"
 #include "settings/remembered.hpp"
 #include "settings/storage.hpp"
+#include "projection_test_support.hpp"
 #include "test_support.hpp"
 
 #include <fmt/format.h>
@@ -37,15 +38,7 @@ class ProjModel : public ::testing::Test {
 protected:
     void SetUp() override { reset(); }
     void TearDown() override { reset(); }
-    static void reset() {
-        std::error_code ec;
-        fs::remove(g::_custom_proj_path(), ec);
-        fs::remove(g::_last_zone_path(), ec);
-        g::GEOID_GRIDS().clear();
-        kelvora::settings::RECENT_GEOIDS.clear();
-        kelvora::settings::LAST_GEOID_DIR.reset();
-        kelvora::settings::set_lang("en");
-    }
+    static void reset() { kelvora::testing::reset_projection_state(); }
     // A Golden Software grid of constant undulation `n` over lat 40..50, lon -5..10.
     std::string write_grid(const std::string& name, double n, const std::string& sub = "") {
         fs::create_directories(dir_.path() / sub);

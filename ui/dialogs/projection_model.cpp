@@ -58,25 +58,6 @@ bool is_south(std::string_view text) {
     return text == T("xyz_proj_south") || text == "South" || text == "Sur" || text == "S";
 }
 
-// The field of a custom panel holding parameter `key` of `kind`.
-std::optional<Field> custom_field(std::string_view kind, std::string_view key) {
-    struct Row {
-        std::string_view key;
-        Field lcc, tm;
-    };
-    static constexpr Row rows[] = {
-        {"lat0", Field::lcc_lat0, Field::tm_lat0}, {"lon0", Field::lcc_lon0, Field::tm_lon0},
-        {"lat1", Field::lcc_lat1, Field::lcc_lat1}, {"lat2", Field::lcc_lat2, Field::lcc_lat2},
-        {"k0", Field::lcc_k0, Field::tm_k0},       {"E0", Field::lcc_E0, Field::tm_E0},
-        {"N0", Field::lcc_N0, Field::tm_N0},
-    };
-    const bool lcc = kind == "lcc";
-    if (!lcc && (key == "lat1" || key == "lat2")) return std::nullopt;
-    for (const Row& r : rows)
-        if (r.key == key) return lcc ? r.lcc : r.tm;
-    return std::nullopt;
-}
-
 Field ell_field(std::string_view kind) { return kind == "lcc" ? Field::lcc_ell : Field::tm_ell; }
 
 // Whether a failure inside a guarded custom block is about the values given (an invalid parameter)
@@ -134,6 +115,24 @@ bool remembered(const std::string& path) {
 }  // namespace
 
 const DialogTraits& traits_of(Direction d) { return d == Direction::proj_to_ecef ? PROJ_TO_ECEF : ECEF_TO_PROJ; }
+
+std::optional<Field> custom_proj_field(std::string_view kind, std::string_view key) {
+    struct Row {
+        std::string_view key;
+        Field lcc, tm;
+    };
+    static constexpr Row rows[] = {
+        {"lat0", Field::lcc_lat0, Field::tm_lat0}, {"lon0", Field::lcc_lon0, Field::tm_lon0},
+        {"lat1", Field::lcc_lat1, Field::lcc_lat1}, {"lat2", Field::lcc_lat2, Field::lcc_lat2},
+        {"k0", Field::lcc_k0, Field::tm_k0},       {"E0", Field::lcc_E0, Field::tm_E0},
+        {"N0", Field::lcc_N0, Field::tm_N0},
+    };
+    const bool lcc = kind == "lcc";
+    if (!lcc && (key == "lat1" || key == "lat2")) return std::nullopt;
+    for (const Row& r : rows)
+        if (r.key == key) return lcc ? r.lcc : r.tm;
+    return std::nullopt;
+}
 
 std::string_view custom_proj_default(std::string_view key) {
     if (key == "k0") return "1.000000";
@@ -252,7 +251,7 @@ ProjectionModel::ProjectionModel(Direction direction, double x, double y, double
     f(Field::utm_ell) = "GRS80";
     f(Field::cc) = "46";
     for (std::string_view kind : {"lcc", "tm"}) {
-        for (std::string_view key : g::custom_proj_fields(kind)) f(*custom_field(kind, key)) = custom_proj_default(key);
+        for (std::string_view key : g::custom_proj_fields(kind)) f(*custom_proj_field(kind, key)) = custom_proj_default(key);
         f(ell_field(kind)) = "GRS80";
     }
     f(Field::hgt_const) = "0.000";
@@ -367,13 +366,13 @@ void ProjectionModel::apply_saved_projection(const std::optional<std::string>& k
     bool& del = lcc ? delete_enabled_lcc_ : delete_enabled_tm_;
     if (it != list.end()) {
         for (std::string_view key : g::custom_proj_fields(*kind))
-            if (auto v = it->params.get(key)) f(*custom_field(*kind, key)) = fixed(*v, 6);
+            if (auto v = it->params.get(key)) f(*custom_proj_field(*kind, key)) = fixed(*v, 6);
         f(ell_field(*kind)) = it->ellipsoid.empty() ? std::string(GENERIC_DEFAULT_ELL) : it->ellipsoid;
         if (lcc) set_lcc_type(it->type.value_or("secant"));
         del = true;
     } else {
         for (std::string_view key : g::custom_proj_fields(*kind))
-            f(*custom_field(*kind, key)) = custom_proj_default(key);
+            f(*custom_proj_field(*kind, key)) = custom_proj_default(key);
         f(ell_field(*kind)) = GENERIC_DEFAULT_ELL;
         if (lcc) set_lcc_type("secant");
         del = false;
@@ -397,7 +396,7 @@ void ProjectionModel::set_field(Field x, std::string_view text) {
 std::variant<g::ProjParams, std::string> ProjectionModel::read_custom_params(std::string_view kind) const {
     g::ProjParams params;
     for (std::string_view key : g::custom_proj_fields(kind)) {
-        const std::string s(trim(field(*custom_field(kind, key))));
+        const std::string s(trim(field(*custom_proj_field(kind, key))));
         const auto v = read_user_number(s);
         if (!v) return s;
         params.set(key, *v);

@@ -60,6 +60,8 @@ enum class Field {
 };
 inline constexpr int FIELD_COUNT = static_cast<int>(Field::hgt_const) + 1;
 
+// The field of the custom panel of `kind` ("lcc", "tm") holding parameter `key`.
+std::optional<Field> custom_proj_field(std::string_view kind, std::string_view key);
 // The default texts of the custom parameter fields, by parameter key.
 std::string_view custom_proj_default(std::string_view key);
 
