@@ -369,7 +369,7 @@ void XYZImportDialog::on_row_change() {
 }
 
 void XYZImportDialog::scroll_table_to_row(std::size_t ri) {
-    if (!table_built_ || ri >= table_rows_) return;
+    if (!table_built_ || ri >= table_rows_ || !window_.exists()) return;
     interp_.call({"update", "idletasks"});
     auto num = [&](std::initializer_list<tk::Word> w) { return static_cast<int>(parse_int(interp_.call(w)).value_or(0)); };
     const std::string lbl = cell_label(ri, 0);
@@ -493,6 +493,7 @@ void XYZImportDialog::draw_ruler() {
         const std::size_t li = in.active;
         const int content_h = v.content_h;
         owner_.after(0, [this, li, content_h] {
+            if (!window_.exists()) return;   // closed before the loop came back
             const int h = static_cast<int>(parse_int(interp_.call({"winfo", "height", ruler_canvas()})).value_or(1));
             if (auto f = ruler_scroll_fraction(li, RULER_ROW_H, content_h, h))
                 interp_.call({ruler_canvas(), "yview", "moveto", *f});

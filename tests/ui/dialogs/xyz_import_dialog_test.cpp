@@ -192,6 +192,27 @@ TEST(XYZImportDialog, RulersDraggedWithTheMouseCutFixedWidthColumns) {
     EXPECT_TRUE(errors.lines.empty()) << errors.lines.front();
 }
 
+TEST(XYZImportDialog, ScrollsPostedJustBeforeClosingFindNothingToDo) {
+    KELVORA_REQUIRE_DISPLAY(in);
+    Host host(*in);
+    ReportedErrors errors;
+    kelvora::testing::TempDir dir;
+    tk::ScriptedServices sv;
+    {
+        XYZImportDialog d(*in, sv, host.path, write_file(dir, "t.txt", TABBED));
+        in->call({d.row_down_btn(), "invoke"});   // posts the table scroll
+        in->call({d.cancel_btn(), "invoke"});
+        kelvora::testing::pump_for(*in, 30);
+    }
+    {
+        XYZImportDialog d(*in, sv, host.path, write_file(dir, "f.txt", FIXED));
+        in->call({d.sep_radio("fixed"), "invoke"});   // posts the ruler view's centring
+        in->call({"destroy", d.path()});
+        kelvora::testing::pump_for(*in, 30);
+    }
+    EXPECT_TRUE(errors.lines.empty()) << errors.lines.front();
+}
+
 TEST(XYZImportDialog, UnreadableFileOpensNothingAndAnEmptyFileShowsTheError) {
     KELVORA_REQUIRE_DISPLAY(in);
     Host host(*in);
