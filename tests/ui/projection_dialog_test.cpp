@@ -3,6 +3,7 @@
 // file in the test HOME), a grid picked through the scripted file dialog, and nothing running once the
 // window is gone.
 #include "ui/dialogs/ecef_to_proj_dialog.hpp"
+#include "ui/dialogs/geoid_dat_params_dialog.hpp"
 #include "ui/dialogs/proj_to_ecef_dialog.hpp"
 
 #include "geodesy/geocentric.hpp"
@@ -228,6 +229,28 @@ TEST(ProjDialogs, GridPickedThroughTheFileDialogAndNothingAfterClose) {
     in->call({"set", cb_var, "123"});
     EXPECT_EQ(dlg.model().compute_count(), runs);
     EXPECT_FALSE(dlg.result());
+}
+
+// A ".dat" grid goes through the reading dialog, proposed with the file's stem as label.
+TEST(ProjDialogs, DatGridAsksItsReadingParameters) {
+    KELVORA_REQUIRE_DISPLAY(in);
+    Host host(*in);
+    TempDir dir;
+    write_file(dir / "RAF.dat", "40 -5 44.25\n40 10 44.25\n50 -5 44.25\n50 10 44.25\n");
+    tk::ScriptedServices sv;
+    sv.paths = {(dir / "RAF.dat").string()};
+    ProjToECEFDialog dlg(*in, sv, ".host");
+    // The real reading dialog, confirmed as it opens.
+    tk::Owner o(*in);
+    o.after(150, [&] {
+        for (const auto& c : tk::split_list(in->call({"winfo", "children", dlg.path()})))
+            if (c.find(GeoidDatParamsDialog::PATH_STEM) != std::string::npos)
+                in->call({c + GeoidDatParamsDialog::LOAD_BTN, "invoke"});
+    });
+    in->call({dlg.widget(ProjectionDialog::PATH_BROWSE), "invoke"});
+    ASSERT_TRUE(g::find_geoid_grid("RAF.dat"));
+    EXPECT_EQ(g::find_geoid_grid("RAF.dat")->label(), "RAF");
+    EXPECT_EQ(dlg.model().grid_text(), "RAF.dat");
 }
 
 // Screenshots of both dialogs in both themes and two languages, when KELVORA_SHOT_DIR names a folder.

@@ -68,16 +68,6 @@ TEST(ProjModelText, NumbersAndFormats) {
     EXPECT_FALSE(read_user_int("31.5"));
     EXPECT_FALSE(read_user_int(""));
 
-    struct Case {
-        double deg;
-        const char* text;
-    };
-    for (const Case& c : {Case{45.5, "45°30'0000.00000\""}, Case{-0.5, "0°30'0000.00000\""},
-                          Case{48.8566, "48°51'0023.76000\""}, Case{-123.456789, "123°27'0024.44040\""},
-                          Case{10.1, "10°06'0000.00000\""}, Case{0.0, "0°00'0000.00000\""},
-                          Case{10.999999999, "11°00'0000.00000\""}, Case{-2.3522, "2°21'0007.92000\""}})
-        EXPECT_EQ(dms_text(c.deg), c.text) << c.deg;
-
     const std::string l72(72, 'a'), l73(73, 'b');
     EXPECT_EQ(grid_description(l72, ""), "  " + l72);
     EXPECT_EQ(grid_description(l73, "bounds"), "  " + std::string(71, 'b') + "\u2026\n  bounds");

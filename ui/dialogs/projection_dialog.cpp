@@ -1,7 +1,6 @@
 #include "ui/dialogs/projection_dialog.hpp"
 
 #include <algorithm>
-#include <atomic>
 #include <filesystem>
 #include <span>
 
@@ -10,6 +9,9 @@
 #include "base/utf8.hpp"
 #include "geodesy/ellipsoid.hpp"
 #include "settings/i18n.hpp"
+#include "ui/dialogs/dat_params.hpp"
+#include "ui/dialogs/dialog_common.hpp"
+#include "ui/dialogs/geoid_dat_params_dialog.hpp"
 #include "ui/fonts.hpp"
 #include "ui/theme.hpp"
 #include "ui/window_layout.hpp"
@@ -20,10 +22,6 @@ using settings::T;
 
 namespace {
 
-std::atomic<int> next_dialog{1};
-
-tk::Word pad(int a, int b) { return tk::Word(std::vector<std::string>{std::to_string(a), std::to_string(b)}); }
-
 std::string_view tone_colour(Tone t) {
     const Palette& p = palette();
     switch (t) {
@@ -33,12 +31,6 @@ std::string_view tone_colour(Tone t) {
         case Tone::text_dim: break;
     }
     return p.TEXT_DIM;
-}
-
-std::vector<std::string> ellipsoid_names() {
-    std::vector<std::string> names;
-    for (const auto& e : geodesy::ELLIPSOIDS) names.emplace_back(e.name);
-    return names;
 }
 
 // The look of the geoid Save and Delete buttons for their state.
@@ -78,7 +70,7 @@ struct CustomRow {
 ProjectionDialog::ProjectionDialog(tk::Interp& interp, tk::Services& services, const std::string& parent,
                                    Direction direction, double x, double y, double z, ProjectionDialogHooks hooks)
     : interp_(interp), services_(services), hooks_(std::move(hooks)), parent_(parent),
-      path_((parent == "." ? std::string() : parent) + ".kelvora_proj" + std::to_string(next_dialog++)),
+      path_(new_dialog_path(parent, "kelvora_proj")),
       model_(direction, x, y, z), owner_(interp), var_cat_(interp, model_.zone_text()),
       var_subsys_(interp, model_.projection_text()), var_lcc_type_(interp, model_.lcc_type()),
       var_hgt_mode_(interp, "0"), var_grid_(interp, model_.grid_text()), var_geo_(interp), var_geo_dd_(interp),
@@ -131,10 +123,9 @@ void ProjectionDialog::build() {
                  "-width", width, "-font", font, "-style", COMBO_STYLE});
     };
     auto input = [&](const std::string& w, const tk::Var& v, int width, const tk::Font& font) {
-        in.call({"entry", w, "-textvariable", v.name(), "-width", width, "-bg", p.ENTRY_BG, "-fg", p.TEXT,
-                 "-insertbackground", p.TEXT, "-relief", "flat", "-font", font, "-highlightthickness", 1,
-                 "-highlightbackground", p.BORDER, "-highlightcolor", p.ACCENT, "-disabledbackground", p.PANEL_BG,
-                 "-readonlybackground", p.ENTRY_BG});
+        input_entry(in, w, v, width,
+                    {{"font", font.tcl()}, {"highlightcolor", std::string(p.ACCENT)},
+                     {"disabledbackground", std::string(p.PANEL_BG)}, {"readonlybackground", std::string(p.ENTRY_BG)}});
     };
 
     if (tr.direction == Direction::ecef_to_proj) {
@@ -181,7 +172,8 @@ void ProjectionDialog::build() {
     in.call({"grid", widget(PATH_UTM_NORTH), "-row", 0, "-column", 3, "-sticky", "w", "-padx", pad(4, 16)});
     caption(utm + ".ell_lbl", T("xyz_geo_ref"), p.DARK_BG);
     in.call({"grid", utm + ".ell_lbl", "-row", 0, "-column", 4, "-sticky", "w"});
-    combo(utm + ".ell", var(Field::utm_ell), ellipsoid_names(), 10, ui_font(9));
+    ellipsoid_menu(in, utm + ".ell", var(Field::utm_ell), 10);
+    in.call({utm + ".ell", "configure", "-style", COMBO_STYLE});
     in.call({"grid", utm + ".ell", "-row", 0, "-column", 5, "-sticky", "w", "-padx", pad(4, 0)});
 
     // Conic zone frame.
@@ -220,8 +212,7 @@ void ProjectionDialog::build() {
         coord_entry(coord + ".e_" + name, var(rows[i].second));
         in.call({"grid", coord + ".e_" + name, "-row", 2 * i, "-column", 1, "-sticky", "ew", "-padx", pad(8, 0),
                  "-pady", pad(6, 0)});
-        in.call({"label", coord + ".err_" + name, "-text", "", "-bg", p.CARD_BG, "-fg", p.ERROR, "-font", ui_font(8),
-                 "-anchor", "e"});
+        field_message(in, coord + ".err_" + name, p.CARD_BG);
         in.call({"grid", coord + ".err_" + name, "-row", 2 * i + 1, "-column", 0, "-columnspan", 2, "-sticky", "ew"});
     }
     const std::string hae = coord + ".hae";
@@ -257,9 +248,8 @@ void ProjectionDialog::build() {
     }
     combo(widget(PATH_GRID_MENU), var_grid_, model_.grid_names(), 20, fix_font(8));
     watch(var_grid_, [this](const std::string& t) { model_.select_grid(t); });
-    in.call({"button", widget(PATH_BROWSE), "-text", "Parcourir\u2026", "-bg", p.ACCENT, "-fg", "white",
-             "-activebackground", p.ACCENT2, "-relief", "flat", "-font", ui_font(8), "-padx", 6, "-cursor", "hand2",
-             "-highlightthickness", 0, "-command", owner_.command([this] { browse_geoid(); })});
+    accent_button(in, widget(PATH_BROWSE), "Parcourir\u2026", ui_font(8), owner_.command([this] { browse_geoid(); }),
+                  {{"padx", "6"}});
     in.call({"button", widget(PATH_SAVE_GRID), "-text", T("btn_save_default_geoid"), "-relief", "flat", "-font",
              ui_font(8), "-padx", 6, "-highlightthickness", 0, "-command", owner_.command([this] {
                  model_.save_default_grid();
@@ -294,8 +284,7 @@ void ProjectionDialog::build() {
     in.call({"label", widget(PATH_HEIGHT_LINE), "-text", "", "-bg", p.CARD_BG, "-fg", p.TEXT_DIM, "-font",
              ui_font(8), "-anchor", "w", "-justify", "left"});
     in.call({"grid", widget(PATH_HEIGHT_LINE), "-row", 6, "-column", 0, "-columnspan", 2, "-sticky", "ew"});
-    in.call({"label", coord + ".err_hae", "-text", "", "-bg", p.CARD_BG, "-fg", p.ERROR, "-font", ui_font(8),
-             "-anchor", "e"});
+    field_message(in, coord + ".err_hae", p.CARD_BG);
     in.call({"grid", coord + ".err_hae", "-row", 7, "-column", 0, "-columnspan", 2, "-sticky", "ew"});
 
     // Results.
@@ -306,9 +295,7 @@ void ProjectionDialog::build() {
         in.call({"label", w, "-text", text, "-bg", p.ENTRY_BG, "-fg", p.TEXT_DIM, "-font", ui_font(8)});
     };
     auto res_line = [&](const std::string& w, const tk::Var& v, std::string_view fg, int size) {
-        in.call({"entry", w, "-textvariable", v.name(), "-state", "readonly", "-readonlybackground", p.ENTRY_BG, "-bg",
-                 p.ENTRY_BG, "-fg", fg, "-insertbackground", fg, "-relief", "flat", "-bd", 0,
-                 "-highlightthickness", 0, "-font", fix_font(size)});
+        result_line(in, w, v, fix_font(size), fg);
     };
     res_caption(res + ".cap1", T("xyz_geo_coords_lbl"));
     in.call({"pack", res + ".cap1", "-anchor", "w"});
@@ -320,19 +307,13 @@ void ProjectionDialog::build() {
     in.call({"pack", res + ".cap2", "-anchor", "w", "-pady", pad(6, 0)});
     res_line(widget(PATH_RESULT), var_xyz_, p.SUCCESS, 10);
     in.call({"pack", widget(PATH_RESULT), "-fill", "x"});
-    in.call({"button", widget(PATH_COPY), "-text", T("btn_copy_all"), "-bg", p.ENTRY_BG, "-fg", p.TEXT_DIM,
-             "-activebackground", p.CARD_BG, "-relief", "flat", "-font", ui_font(8), "-cursor", "hand2",
-             "-highlightthickness", 0, "-bd", 0, "-command", owner_.command([this] { copy_all(); })});
+    copy_button(in, widget(PATH_COPY), T("btn_copy_all"), owner_.command([this] { copy_all(); }));
     in.call({"pack", widget(PATH_COPY), "-anchor", "e", "-pady", pad(2, 0)});
 
     // Buttons.
-    const std::string btns = widget(".btns");
-    in.call({"frame", btns, "-bg", p.DARK_BG, "-pady", 10});
-    in.call({"pack", btns, "-fill", "x", "-padx", 12});
+    button_bar(in, widget(".btns"));
     if (tr.ok_cancel) {
-        in.call({"button", widget(PATH_CANCEL), "-text", T("xyz_col_cancel"), "-command",
-                 tk::make_list({"destroy", path_}), "-bg", p.ACCENT, "-fg", "white", "-activebackground", p.ACCENT2,
-                 "-relief", "flat", "-font", ui_font(10), "-padx", 16, "-cursor", "hand2", "-highlightthickness", 0});
+        accent_button(in, widget(PATH_CANCEL), T("xyz_col_cancel"), ui_font(10), destroy_command(path_), {{"padx", "16"}});
         in.call({"pack", widget(PATH_CANCEL), "-side", "left"});
         in.call({"button", widget(PATH_OK), "-text", T("xyz_col_ok"), "-command", owner_.command([this] { on_ok(); }),
                  "-relief", "flat", "-font", ui_font(10, {"bold"}), "-padx", 16, "-cursor", "hand2",
@@ -340,9 +321,8 @@ void ProjectionDialog::build() {
         _set_btn_prominence(in, widget(PATH_OK), false);
         in.call({"pack", widget(PATH_OK), "-side", "right"});
     } else {
-        in.call({"button", widget(PATH_CLOSE), "-text", T("btn_close"), "-command", tk::make_list({"destroy", path_}),
-                 "-bg", p.ACCENT, "-fg", "white", "-activebackground", p.ACCENT2, "-relief", "flat", "-font",
-                 ui_font(10, {"bold"}), "-padx", 16, "-cursor", "hand2", "-highlightthickness", 0});
+        accent_button(in, widget(PATH_CLOSE), T("btn_close"), ui_font(10, {"bold"}), destroy_command(path_),
+                      {{"padx", "16"}});
         in.call({"pack", widget(PATH_CLOSE), "-side", "right"});
     }
 }
@@ -397,8 +377,8 @@ void ProjectionDialog::build_custom_frame(std::string_view kind) {
     in.call({"label", frm + ".ell_lbl", "-text", T("lcc_ellipsoid_lbl"), "-bg", p.DARK_BG, "-fg", p.TEXT_DIM, "-font",
              ui_font(9), "-width", 26, "-anchor", "w"});
     in.call({"grid", frm + ".ell_lbl", "-row", row, "-column", 0, "-sticky", "w", "-pady", pad(6, 2)});
-    in.call({"ttk::combobox", frm + ".ell", "-textvariable", var(ell).name(), "-values", tk::Word(ellipsoid_names()),
-             "-state", "readonly", "-width", 12, "-font", ui_font(9), "-style", COMBO_STYLE});
+    ellipsoid_menu(in, frm + ".ell", var(ell), 12);
+    in.call({frm + ".ell", "configure", "-style", COMBO_STYLE});
     in.call({"grid", frm + ".ell", "-row", row, "-column", 1, "-sticky", "w", "-padx", pad(8, 0), "-pady", pad(6, 2)});
     watch(var(ell), [this, ell](const std::string& t) { model_.set_field(ell, t); });
     ++row;
@@ -574,13 +554,10 @@ std::optional<std::string> ProjectionDialog::ask_projection_name(const std::stri
     });
     in.call({"frame", w + ".btns", "-bg", p.DARK_BG, "-pady", 10});
     in.call({"pack", w + ".btns", "-fill", "x"});
-    in.call({"button", w + ".btns.cancel", "-text", T("xyz_col_cancel"), "-command", tk::make_list({"destroy", w}),
-             "-bg", p.ACCENT, "-fg", "white", "-activebackground", p.ACCENT2, "-relief", "flat", "-font", ui_font(9),
-             "-padx", 14, "-pady", 6, "-cursor", "hand2", "-highlightthickness", 0});
+    accent_button(in, w + ".btns.cancel", T("xyz_col_cancel"), ui_font(9), destroy_command(w),
+                  {{"padx", "14"}, {"pady", "6"}});
     in.call({"pack", w + ".btns.cancel", "-side", "right", "-padx", pad(8, 16)});
-    in.call({"button", w + ".btns.ok", "-text", T("xyz_col_ok"), "-command", ok, "-bg", p.ACCENT, "-fg", "white",
-             "-relief", "flat", "-font", ui_font(9, {"bold"}), "-padx", 14, "-pady", 6, "-cursor", "hand2",
-             "-highlightthickness", 0});
+    accent_button(in, w + ".btns.ok", T("xyz_col_ok"), ui_font(9, {"bold"}), ok, {{"padx", "14"}, {"pady", "6"}});
     in.call({"pack", w + ".btns.ok", "-side", "right"});
     in.call({"bind", w + ".entry", "<Return>", ok});
     show_modal(in, w, path_);
@@ -644,16 +621,17 @@ void ProjectionDialog::browse_geoid() {
         return;
     }
     if (kind == GridFileKind::dat) {
-        geodesy::GeoidGridOptions proposed = last_dat_.value_or(geodesy::GeoidGridOptions{});
-        const std::string ext = file_extension(fname);
-        proposed.label = fname.substr(0, fname.size() - ext.size());
-        std::optional<geodesy::GeoidGridOptions> opts = proposed;
-        if (hooks_.ask_dat_params) opts = hooks_.ask_dat_params(interp_, path_, fname, proposed);
-        if (!opts || closed_) return;
-        last_dat_ = *opts;
-        last_dat_->label.reset();
-        if (opts->label && opts->label->empty()) opts->label.reset();
-        grid = std::make_shared<const geodesy::IGNGeoidGrid>(*chosen, *opts);
+        DatParamsDefaults proposed = last_dat_layout_;
+        proposed.label = file_stem(fname);
+        std::optional<DatReadingParams> chosen_params;
+        if (hooks_.ask_dat_params) {
+            chosen_params = hooks_.ask_dat_params(interp_, path_, fname, proposed);
+        } else {
+            chosen_params = GeoidDatParamsDialog(interp_, path_, fname, proposed).result();
+        }
+        if (!chosen_params || closed_) return;
+        last_dat_layout_ = remembered_layout(*chosen_params);
+        grid = std::make_shared<const geodesy::IGNGeoidGrid>(*chosen, grid_options(*chosen_params));
     } else {
         grid = std::make_shared<const geodesy::IGNGeoidGrid>(*chosen);
     }

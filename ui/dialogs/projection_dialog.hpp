@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "geodesy/geoid/geoid_grid.hpp"
+#include "ui/dialogs/dat_params.hpp"
 #include "ui/dialogs/projection_model.hpp"
 #include "ui/tk/owner.hpp"
 #include "ui/tk/services.hpp"
@@ -24,11 +25,11 @@ namespace kelvora::ui::dialogs {
 
 // Asks how a headerless ".dat" grid file is laid out (label, column order and directions), over the
 // window `parent`, starting from `proposed`; nothing when the user cancels.
-using DatParamsAsker = std::function<std::optional<geodesy::GeoidGridOptions>(
-    tk::Interp& interp, const std::string& parent, const std::string& fname, const geodesy::GeoidGridOptions& proposed)>;
+using DatParamsAsker = std::function<std::optional<DatReadingParams>(
+    tk::Interp& interp, const std::string& parent, const std::string& fname, const DatParamsDefaults& proposed)>;
 
 struct ProjectionDialogHooks {
-    // The ".dat" reading dialog; without one a ".dat" file is read with the proposed parameters.
+    // The ".dat" reading dialog; GeoidDatParamsDialog when none is given.
     DatParamsAsker ask_dat_params;
     // The program's own path, for the grid chooser's first folder (default: Tcl's name of the executable).
     std::optional<std::string> program_path;
@@ -119,7 +120,7 @@ private:
     std::vector<std::unique_ptr<tk::Var>> fields_;
     tk::Var var_cat_, var_subsys_, var_lcc_type_, var_hgt_mode_, var_grid_;
     tk::Var var_geo_, var_geo_dd_, var_hae_disp_, var_xyz_;
-    std::optional<geodesy::GeoidGridOptions> last_dat_;
+    DatParamsDefaults last_dat_layout_;   // the layout confirmed last in this window, for the next .dat file
     std::optional<tk::Owner::TimerId> browse_timer_;
     ParamFrame shown_frame_ = ParamFrame::none;
     bool frame_packed_ = false;

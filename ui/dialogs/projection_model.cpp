@@ -10,6 +10,7 @@
 #include "base/numbers.hpp"
 #include "base/text.hpp"
 #include "base/utf8.hpp"
+#include "geodesy/dms_text.hpp"
 #include "geodesy/ellipsoid.hpp"
 #include "geodesy/geocentric.hpp"
 #include "geodesy/geodesy_error.hpp"
@@ -22,6 +23,7 @@
 #include "settings/i18n.hpp"
 #include "settings/remembered.hpp"
 #include "settings/storage.hpp"
+#include "ui/dialogs/geo_ecef_texts.hpp"
 
 namespace kelvora::ui::dialogs {
 
@@ -47,11 +49,6 @@ public:
 double flt(const std::string& text) {
     if (auto v = read_user_number(text)) return *v;
     throw NotANumber(trim(text));
-}
-
-// (a, inverse flattening) of the ellipsoid of that name, the first of the table for an unknown name.
-g::Ellipsoid ell_params(std::string_view name) {
-    return g::find_ellipsoid(name).value_or(g::ELLIPSOIDS[0].ellipsoid);
 }
 
 bool is_south(std::string_view text) {
@@ -145,22 +142,6 @@ std::optional<double> read_user_number(std::string_view text) { return parse_flo
 std::optional<long long> read_user_int(std::string_view text) {
     if (auto v = parse_int(text)) return static_cast<long long>(*v);
     return std::nullopt;
-}
-
-std::string dms_text(double deg) {
-    const double a = std::fabs(deg);
-    double d = std::trunc(a);
-    const double rem = (a - d) * 60.0;
-    double m = std::trunc(rem);
-    std::string s = fmt::format("{:010.5f}", (rem - m) * 60.0);
-    if (s == "0060.00000") {  // rounded up to a whole minute
-        s = "0000.00000";
-        if (++m == 60.0) {
-            m = 0.0;
-            ++d;
-        }
-    }
-    return fmt::format("{:.0f}\u00B0{:02.0f}'{}\"", d, m, s);
 }
 
 std::string grid_description(std::string_view label, std::string_view bounds_info) {
@@ -577,7 +558,7 @@ std::optional<std::string> ProjectionModel::copy_all_text() const {
 }
 
 std::string ProjectionModel::source_line() const {
-    return fmt::format("  X={:>15.4f}  Y={:>15.4f}  Z={:>15.4f}", in_x_, in_y_, in_z_);
+    return ecef_source_line(in_x_, in_y_, in_z_);
 }
 
 std::optional<ProjToEcefResult> ProjectionModel::accept() const { return xyz_value_; }
@@ -605,12 +586,13 @@ void ProjectionModel::compute() {
 
 namespace {
 
-struct GeoLines {
+struct PlainGeoLines {
     std::string dms, dd;
 };
 
-GeoLines geo_lines(double lat, double lon) {
-    return {"  " + dms_text(lat) + (lat >= 0 ? " N" : " S") + "   " + dms_text(lon) + (lon >= 0 ? " E" : " W"),
+// The geographic lines without a height (the height has a line of its own here).
+PlainGeoLines plain_geo_lines(double lat, double lon) {
+    return {"  " + g::dms_text(lat) + (lat >= 0 ? " N" : " S") + "   " + g::dms_text(lon) + (lon >= 0 ? " E" : " W"),
             "  " + fixed(lat, 9) + "\u00B0     " + fixed(lon, 9) + "\u00B0"};
 }
 
@@ -637,7 +619,7 @@ FlagLook flag_look(const g::Undulation& u) {
 g::ProjParams ProjectionModel::custom_projection(bool lcc, g::Ellipsoid& ell) const {
     // The fields are read in this order, so that the first one that is not a number is the one reported.
     if (lcc) {
-        ell = ell_params(field(Field::lcc_ell));
+        ell = ellipsoid_or_first(field(Field::lcc_ell));
         const double lat1 = flt(field(Field::lcc_lat1));
         const double lat2 = lcc_type_ == "tangent" ? lat1 : flt(field(Field::lcc_lat2));
         const double lat0 = flt(field(Field::lcc_lat0)), lon0 = flt(field(Field::lcc_lon0));
@@ -645,7 +627,7 @@ g::ProjParams ProjectionModel::custom_projection(bool lcc, g::Ellipsoid& ell) co
         return {{"lat0", lat0}, {"lon0", lon0}, {"lat1", lat1}, {"lat2", lat2}, {"k0", k0},
                 {"E0", E0},     {"N0", N0},     {"a", ell.a},   {"e2", ell.e2()}};
     }
-    ell = ell_params(field(Field::tm_ell));
+    ell = ellipsoid_or_first(field(Field::tm_ell));
     const double lat0 = flt(field(Field::tm_lat0)), lon0 = flt(field(Field::tm_lon0));
     const double k0 = flt(field(Field::tm_k0)), E0 = flt(field(Field::tm_E0)), N0 = flt(field(Field::tm_N0));
     return {{"lat0", lat0}, {"lon0", lon0}, {"k0", k0}, {"E0", E0}, {"N0", N0}, {"a", ell.a}, {"inv_f", ell.inv_f}};
@@ -712,7 +694,7 @@ std::optional<ProjectionModel::Setup> ProjectionModel::read_system() {
             }
             s.zone = static_cast<int>(*z);
             s.north = !is_south(field(Field::north));
-            s.ell = ell_params(field(Field::utm_ell));
+            s.ell = ellipsoid_or_first(field(Field::utm_ell));
             break;
         }
         case g::SystemKind::cc_zone: {
@@ -788,7 +770,7 @@ void ProjectionModel::compute_proj_to_ecef() {
         return fail("err_generic", e);
     }
     write_geo_lines(ll.lat, ll.lon, cc_out ? s->cc_n : 0, hae);
-    xyz_ = {fmt::format("X={:>15.4f}  Y={:>15.4f}  Z={:>15.4f}", x.x, x.y, x.z), Tone::success};
+    xyz_ = {ecef_result_line(x.x, x.y, x.z), Tone::success};
     xyz_value_ = ProjToEcefResult{x.x, x.y, x.z, system_word(sys_)};
 }
 
@@ -826,7 +808,7 @@ void ProjectionModel::compute_ecef_to_proj() {
 }
 
 void ProjectionModel::write_geo_lines(double lat, double lon, int cc_out_zone, double h_ellip) {
-    const GeoLines lines = geo_lines(lat, lon);
+    const PlainGeoLines lines = plain_geo_lines(lat, lon);
     if (cc_out_zone) {
         const int n = cc_out_zone;
         // The projection-to-ECEF dialog keeps the blanks that start the DMS text; the other one drops them.

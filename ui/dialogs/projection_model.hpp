@@ -70,10 +70,6 @@ std::string_view custom_proj_default(std::string_view key);
 std::optional<double> read_user_number(std::string_view text);
 // A whole number typed by the user (sign and digits, blanks around).
 std::optional<long long> read_user_int(std::string_view text);
-// Degrees, minutes and seconds of |deg|: D°MM'SS.SSSSS" (seconds zero-padded to ten characters, five
-// decimals). Seconds that round to 60 carry into the minutes (and minutes into the degrees), so the text
-// is always a valid angle, as everywhere else in the program.
-std::string dms_text(double deg);
 // The grid description line: two blanks and the label (cut to 71 characters and "…" beyond 72), then a
 // line feed, two blanks and the bounds when there are any.
 std::string grid_description(std::string_view label, std::string_view bounds_info);
