@@ -159,7 +159,7 @@ TEST(ProjDialogs, SaveAndDeleteNamedProjection) {
         in->call({prompt + ".btns.ok", "invoke"});
         EXPECT_EQ(label_of(*in, prompt + ".err"), "⚠ Name cannot be empty");
         type_into(*in, prompt + ".entry", "  Mine  ");
-        in->call({prompt + ".btns.ok", "invoke"});
+        in->call({"eval", in->call({"bind", prompt + ".entry", "<Return>"})});  // Return in the entry is OK
     });
     o.after(5000, [&] { in->try_call({"destroy", prompt}); });  // never hang the suite on a lost prompt
     in->call({tm + ProjectionDialog::PATH_SAVE_AS, "invoke"});

@@ -71,10 +71,10 @@ ProjectionDialog::ProjectionDialog(tk::Interp& interp, tk::Services& services, c
                                    Direction direction, double x, double y, double z, ProjectionDialogHooks hooks)
     : interp_(interp), services_(services), hooks_(std::move(hooks)), parent_(parent),
       path_(new_dialog_path(parent, "kelvora_proj")),
-      model_(direction, x, y, z), owner_(interp), var_cat_(interp, model_.zone_text()),
+      model_(direction, x, y, z), var_cat_(interp, model_.zone_text()),
       var_subsys_(interp, model_.projection_text()), var_lcc_type_(interp, model_.lcc_type()),
       var_hgt_mode_(interp, "0"), var_grid_(interp, model_.grid_text()), var_geo_(interp), var_geo_dd_(interp),
-      var_hae_disp_(interp), var_xyz_(interp, model_.result_line().text) {
+      var_hae_disp_(interp), var_xyz_(interp, model_.result_line().text), owner_(interp) {
     for (int i = 0; i < FIELD_COUNT; ++i)
         fields_.push_back(std::make_unique<tk::Var>(interp, model_.field(static_cast<Field>(i))));
     interp_.call({"toplevel", path_});

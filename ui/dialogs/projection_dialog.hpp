@@ -116,10 +116,10 @@ private:
     std::string parent_;
     std::string path_;
     ProjectionModel model_;
-    tk::Owner owner_;
     std::vector<std::unique_ptr<tk::Var>> fields_;
     tk::Var var_cat_, var_subsys_, var_lcc_type_, var_hgt_mode_, var_grid_;
     tk::Var var_geo_, var_geo_dd_, var_hae_disp_, var_xyz_;
+    tk::Owner owner_;   // after the variables: its traces go before they do
     DatParamsDefaults last_dat_layout_;   // the layout confirmed last in this window, for the next .dat file
     std::optional<tk::Owner::TimerId> browse_timer_;
     ParamFrame shown_frame_ = ParamFrame::none;
