@@ -66,74 +66,90 @@ engine::EditSettings cli_edit_settings(const CliCommand& c, const std::optional<
     return s;
 }
 
-EditedFile run_edit_pipeline(CliCommand& c, const CliSource& src, const std::optional<engine::Triple>& delta,
-                             std::vector<std::string>& log_lines) {
-    const double version = src.file.version;
-    const CliEdits& cfg = c.cfg;
+namespace {
+
+// What the steps of the pipeline share.
+struct Pipeline {
+    CliCommand& c;
+    const CliSource& src;
+    std::vector<std::string>& log_lines;
     EditedFile r;
 
-    // Time window and interval, before anything else.
-    r.source_data = &src.file.data_lines;
-    r.orig_count = engine::count_epochs(src.file.data_lines, version);
-    r.new_count = r.orig_count;
-    if (cfg.interval || cfg.time_first || cfg.time_last) {
-        r.set_data(engine::filter_data(src.file.data_lines, version, cfg.interval, cfg.time_first, cfg.time_last));
-        r.new_count = engine::count_epochs(r.data_out(), version);
-    }
-    if (r.new_count != r.orig_count)
-        log_lines.push_back("Époques conservées : " + std::to_string(r.new_count) + "/" + std::to_string(r.orig_count));
+    double version() const { return src.file.version; }
+    const CliEdits& cfg() const { return c.cfg; }
+    bool window_or_interval() const { return cfg().interval || cfg().time_first || cfg().time_last; }
+};
 
-    // A constellation whose satellites present in the window are all removed one by one is removed whole.
-    if (!c.disabled_sats.empty()) {
-        const engine::SatCounts presence = engine::collect_satellites_by_constellation(r.data_out(), version);
-        std::set<std::string> letters;
-        for (const auto& id : c.disabled_sats) letters.insert(id.substr(0, 1));
-        for (const auto& letter : letters) {
-            if (c.disabled_sys.count(letter)) continue;
-            const auto* real = census_of(presence, letter);
-            if (!real) continue;
-            bool all = true;
-            for (const auto& [id, n] : *real) all = all && c.disabled_sats.count(id);
-            if (!all) continue;
-            c.disabled_sys.insert(letter);
-            log_lines.push_back("Constellation " + letter + " (" + constellation_name(letter) +
-                                ") : tous ses satellites ont été supprimés individuellement — en-tête nettoyé "
-                                "comme pour --del -" + letter);
+// 4-5. Time window and interval, before anything else.
+void window_and_interval(Pipeline& p) {
+    const CliEdits& cfg = p.cfg();
+    p.r.source_data = &p.src.file.data_lines;
+    p.r.orig_count = engine::count_epochs(p.src.file.data_lines, p.version());
+    p.r.new_count = p.r.orig_count;
+    if (p.window_or_interval()) {
+        p.r.set_data(engine::filter_data(p.src.file.data_lines, p.version(), cfg.interval, cfg.time_first, cfg.time_last));
+        p.r.new_count = engine::count_epochs(p.r.data_out(), p.version());
+    }
+    if (p.r.new_count != p.r.orig_count)
+        p.log_lines.push_back("Époques conservées : " + std::to_string(p.r.new_count) + "/" +
+                              std::to_string(p.r.orig_count));
+}
+
+// 6. A constellation whose satellites present in the window are all removed one by one is removed whole.
+void promote_emptied_constellations(Pipeline& p) {
+    CliCommand& c = p.c;
+    if (c.disabled_sats.empty()) return;
+    const engine::SatCounts presence = engine::collect_satellites_by_constellation(p.r.data_out(), p.version());
+    std::set<std::string> letters;
+    for (const auto& id : c.disabled_sats) letters.insert(id.substr(0, 1));
+    for (const auto& letter : letters) {
+        if (c.disabled_sys.count(letter)) continue;
+        const auto* real = census_of(presence, letter);
+        if (!real) continue;
+        bool all = true;
+        for (const auto& [id, n] : *real) all = all && c.disabled_sats.count(id);
+        if (!all) continue;
+        c.disabled_sys.insert(letter);
+        p.log_lines.push_back("Constellation " + letter + " (" + constellation_name(letter) +
+                              ") : tous ses satellites ont été supprimés individuellement — en-tête nettoyé "
+                              "comme pour --del -" + letter);
+    }
+}
+
+// 7. --wip: the constellations the header declares without a single observation left.
+void wipe_declared_empty(Pipeline& p) {
+    CliCommand& c = p.c;
+    if (!c.force_wipe) return;
+    std::set<std::string> declared;
+    if (p.version() >= 3.0)
+        for (std::string_view line : p.src.file.header_lines) {
+            if (engine::header_label(line) != "SYS / # / OBS TYPES") continue;
+            const std::string_view first = trim(line.substr(0, 1));
+            if (!first.empty()) declared.insert(std::string(first));
         }
+    const engine::SatCounts presence = engine::collect_satellites_by_constellation(p.r.data_out(), p.version());
+    std::set<std::string> empty;
+    for (const auto& letter : declared)
+        if (!census_of(presence, letter)) empty.insert(letter);
+    if (empty.empty()) {
+        cli_warn(c, "--wip — aucune constellation déclarée sans données, rien à purger");
+        return;
     }
-
-    // --wip: the constellations the header declares without a single observation left.
-    if (c.force_wipe) {
-        std::set<std::string> declared;
-        if (version >= 3.0)
-            for (std::string_view line : src.file.header_lines) {
-                if (engine::header_label(line) != "SYS / # / OBS TYPES") continue;
-                const std::string_view first = trim(line.substr(0, 1));
-                if (!first.empty()) declared.insert(std::string(first));
-            }
-        const engine::SatCounts presence = engine::collect_satellites_by_constellation(r.data_out(), version);
-        std::set<std::string> empty;
-        for (const auto& letter : declared)
-            if (!census_of(presence, letter)) empty.insert(letter);
-        if (empty.empty()) {
-            cli_warn(c, "--wip — aucune constellation déclarée sans données, rien à purger");
-        } else {
-            for (const auto& letter : empty) {
-                c.disabled_sys.insert(letter);
-                log_lines.push_back("Constellation purgée (déclarée mais vide) : " + letter + " (" +
-                                    constellation_name(letter) + ")");
-            }
-        }
+    for (const auto& letter : empty) {
+        c.disabled_sys.insert(letter);
+        p.log_lines.push_back("Constellation purgée (déclarée mais vide) : " + letter + " (" + constellation_name(letter) +
+                              ")");
     }
+}
 
-    // Header rewrite, with the header lines of the removed constellations left out.
-    r.header_out = engine::edit_header(src.file.header_lines, cli_edit_settings(c, delta), version);
-
-    // Removals, against one census taken before them (only when there is something to remove).
-    const engine::SatCounts sat_presence = c.disabled_sys.empty() && c.disabled_sats.empty()
-                                               ? engine::SatCounts{}
-                                               : engine::collect_satellites_by_constellation(r.data_out(), version);
-    const int record_length = engine::rinex2_record_length(src.file.header_lines.views());
+// 11-12. Removal of constellations, then of satellites, against one census taken before them, each
+// followed by the removal of emptied epochs.
+void remove_constellations_and_satellites(Pipeline& p) {
+    CliCommand& c = p.c;
+    if (c.disabled_sys.empty() && c.disabled_sats.empty()) return;
+    const double version = p.version();
+    const engine::SatCounts sat_presence = engine::collect_satellites_by_constellation(p.r.data_out(), version);
+    const int record_length = engine::rinex2_record_length(p.src.file.header_lines.views());
     if (!c.disabled_sys.empty()) {
         std::set<std::string> present;
         for (const auto& letter : c.disabled_sys) {
@@ -143,12 +159,12 @@ EditedFile run_edit_pipeline(CliCommand& c, const CliSource& src, const std::opt
                                 ") absente du fichier — rien à supprimer");
         }
         if (!present.empty()) {
-            r.set_data(engine::_drop_empty_epochs(
-                engine::filter_data_by_constellation(r.data_out(), version, engine::SystemSelection::of(present),
+            p.r.set_data(engine::_drop_empty_epochs(
+                engine::filter_data_by_constellation(p.r.data_out(), version, engine::SystemSelection::of(present),
                                                      record_length),
                 version));
             for (const auto& letter : present)
-                log_lines.push_back("Constellation supprimée : " + letter + " (" + constellation_name(letter) + ")");
+                p.log_lines.push_back("Constellation supprimée : " + letter + " (" + constellation_name(letter) + ")");
         }
     }
     if (!c.disabled_sats.empty()) {
@@ -159,41 +175,71 @@ EditedFile run_edit_pipeline(CliCommand& c, const CliSource& src, const std::opt
             else cli_warn(c, "satellite " + id + " absent du fichier — rien à supprimer");
         }
         if (!present.empty()) {
-            r.set_data(engine::_drop_empty_epochs(
-                engine::filter_data_by_satellite(r.data_out(), version, engine::SatSelection::of(present), record_length),
+            p.r.set_data(engine::_drop_empty_epochs(
+                engine::filter_data_by_satellite(p.r.data_out(), version, engine::SatSelection::of(present),
+                                                 record_length),
                 version));
-            for (const auto& id : present) log_lines.push_back("Satellite supprimé : " + id);
+            for (const auto& id : present) p.log_lines.push_back("Satellite supprimé : " + id);
         }
     }
+}
 
-    if (r.changed_data) r.new_count = engine::count_epochs(r.data_out(), version);
-    if (r.new_count == 0) {
-        std::vector<std::string> causes;
-        if (cfg.interval) causes.push_back("INT=" + format_shortest(*cfg.interval));
-        if (cfg.time_first) causes.push_back("TFO=" + cfg.time_first->to_string());
-        if (cfg.time_last) causes.push_back("TLO=" + cfg.time_last->to_string());
-        if (!c.disabled_sys.empty()) causes.push_back("constellations supprimées=" + quoted_list(c.disabled_sys));
-        if (!c.disabled_sats.empty()) causes.push_back("satellites supprimés=" + quoted_list(c.disabled_sats));
-        std::string cause_str;
-        for (const auto& s : causes) cause_str += (cause_str.empty() ? "" : ", ") + s;
-        if (cause_str.empty()) cause_str = "cause indéterminée";
-        throw CliError("[" + c.in_path.value_or("") + "] Aucune époque restante après filtrage (" +
-                       std::to_string(r.orig_count) + " au départ) — " + cause_str + ". Fichier de sortie NON écrit.");
-    }
+// 13. The recount, refused when no observation epoch is left.
+void recount(Pipeline& p) {
+    const CliCommand& c = p.c;
+    const CliEdits& cfg = p.cfg();
+    if (p.r.changed_data) p.r.new_count = engine::count_epochs(p.r.data_out(), p.version());
+    if (p.r.new_count != 0) return;
+    std::vector<std::string> causes;
+    if (cfg.interval) causes.push_back("INT=" + format_shortest(*cfg.interval));
+    if (cfg.time_first) causes.push_back("TFO=" + cfg.time_first->to_string());
+    if (cfg.time_last) causes.push_back("TLO=" + cfg.time_last->to_string());
+    if (!c.disabled_sys.empty()) causes.push_back("constellations supprimées=" + quoted_list(c.disabled_sys));
+    if (!c.disabled_sats.empty()) causes.push_back("satellites supprimés=" + quoted_list(c.disabled_sats));
+    std::string cause_str;
+    for (const auto& s : causes) cause_str += (cause_str.empty() ? "" : ", ") + s;
+    if (cause_str.empty()) cause_str = "cause indéterminée";
+    std::string msg(1, '[');
+    msg.append(c.in_path.value_or("")).append("] Aucune époque restante après filtrage (");
+    msg.append(std::to_string(p.r.orig_count)).append(" au départ) — ").append(cause_str);
+    throw CliError(msg + ". Fichier de sortie NON écrit.");
+}
 
-    // Header times follow the epochs actually kept when the window or the interval was asked for.
-    if (cfg.interval || cfg.time_first || cfg.time_last) {
-        const engine::TimeBounds b = engine::compute_time_bounds(r.data_out(), version);
+// 14-15. The header's observation times follow the epochs actually kept whenever the body changed (a
+// window, an interval, a removal) or a window or interval was asked for; the epoch count always; and the
+// satellite count lines, which no longer hold once the body lost epochs or records, go.
+void update_header_times_and_counts(Pipeline& p) {
+    const CliCommand& c = p.c;
+    const CliEdits& cfg = p.cfg();
+    const bool body_changed = p.r.changed_data && p.r.data_out().size() != p.src.file.data_lines.size();
+    if (body_changed || p.window_or_interval()) {
+        const engine::TimeBounds b = engine::compute_time_bounds(p.r.data_out(), p.version());
         if (cfg.time_first && b.first && *cfg.time_first < *b.first)
             cli_warn(c, "TFO demandé (" + cfg.time_first->to_string() + ") — décalé à la première époque disponible (" +
                             b.first->to_string() + ")");
         if (cfg.time_last && b.last && *cfg.time_last > *b.last)
             cli_warn(c, "TLO demandé (" + cfg.time_last->to_string() + ") — décalé à la dernière époque disponible (" +
                             b.last->to_string() + ")");
-        r.header_out = engine::update_time_obs_in_header(r.header_out, b.first, b.last);
+        p.r.header_out = engine::update_time_obs_in_header(p.r.header_out, b, p.version());
     }
-    r.header_out = engine::update_epoch_count_in_header(r.header_out, r.new_count);
-    return r;
+    p.r.header_out = engine::update_epoch_count_in_header(p.r.header_out, p.r.new_count);
+    if (body_changed) p.r.header_out = engine::drop_satellite_count_lines(p.r.header_out);
+}
+
+}  // namespace
+
+EditedFile run_edit_pipeline(CliCommand& c, const CliSource& src, const std::optional<engine::Triple>& delta,
+                             std::vector<std::string>& log_lines) {
+    Pipeline p{c, src, log_lines, {}};
+    window_and_interval(p);
+    promote_emptied_constellations(p);
+    wipe_declared_empty(p);
+    // 8-9. Header rewrite, with the header lines of the removed constellations left out.
+    p.r.header_out = engine::edit_header(src.file.header_lines, cli_edit_settings(c, delta), p.version());
+    remove_constellations_and_satellites(p);
+    recount(p);
+    update_header_times_and_counts(p);
+    return std::move(p.r);
 }
 
 }  // namespace kelvora::cli

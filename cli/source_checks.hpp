@@ -1,7 +1,8 @@
 // The source file of a command-line run, read once and whole, and the checks that need its content: the
 // conversion target against the source version, then the requested values against the file (native
 // interval, whole-day bounds, fractions of a second, antenna type and height, antenna offsets, MARKER
-// TYPE on RINEX 2, TIME OF FIRST/LAST OBS taken from the data, a window outside the file).
+// TYPE on RINEX 2, TIME OF FIRST/LAST OBS taken from the data, a window outside the file, epochs whose
+// satellite count does not match their records).
 #pragma once
 #include <optional>
 

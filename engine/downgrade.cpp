@@ -5,12 +5,16 @@
 
 #include "base/numbers.hpp"
 #include "base/text.hpp"
+#include "engine/constellation_names.hpp"
 #include "engine/downgrade_plan.hpp"
+#include "engine/epoch_walker.hpp"
 #include "engine/header_format.hpp"
 #include "engine/rinex2_body_conversion.hpp"
 #include "engine/rinex2_header_conversion.hpp"
 #include "engine/satellite_census.hpp"
 #include "engine/satellite_removal.hpp"
+#include "engine/signal_presence.hpp"
+#include "engine/time_bounds.hpp"
 #include "settings/config.hpp"
 
 namespace kelvora::engine {
@@ -50,6 +54,118 @@ Lines header_only(const Lines& header_lines, double target_version) {
     return out;
 }
 
+// What RINEX 2.10 knows: the observation types and satellite systems before RINEX 2.11 added C2, the
+// bands 5 to 8 and Galileo.
+constexpr std::string_view RINEX210_TYPES[] = {"L1", "L2", "C1", "P1", "P2", "D1", "D2", "T1", "T2", "S1", "S2"};
+constexpr std::string_view RINEX210_SYSTEMS = "GRST";
+
+bool is_rinex210_type(std::string_view code) {
+    return std::find(std::begin(RINEX210_TYPES), std::end(RINEX210_TYPES), code) != std::end(RINEX210_TYPES);
+}
+
+// The satellite records of a RINEX 2 body rewritten with the fields at `kept` only (five a line, each
+// filled to 16 characters, trailing blanks of each line removed, as the conversion writes them).
+Lines keep_v2_fields(const Lines& data_lines, double version, int record_length, const std::vector<std::size_t>& kept) {
+    Lines out;
+    out.share_storage_of(data_lines);
+    out.reserve(data_lines.size());
+    const auto views = data_lines.views();
+    EpochWalker walk(views, {version, EpochGrouping::by_layout, record_length});
+    EpochBlock b;
+    std::string flat, text;
+    std::vector<std::string_view> slots(kept.size());
+    while (walk.next(b)) {
+        if (b.kind != EpochBlock::Kind::observation) {
+            out.append(views.subspan(b.first, b.end - b.first));
+            continue;
+        }
+        out.append(views.subspan(b.first, b.list_end - b.first));
+        for (std::size_t r = b.list_end; r < b.end; r += static_cast<std::size_t>(record_length)) {
+            flat.clear();
+            for (std::size_t k = r; k < b.end && k < r + static_cast<std::size_t>(record_length); ++k) {
+                std::string_view l = views[k];
+                while (!l.empty() && (l.back() == '\n' || l.back() == '\r')) l.remove_suffix(1);
+                flat.append(l);
+                if (l.size() < 80) flat.append(80 - l.size(), ' ');
+            }
+            for (std::size_t k = 0; k < kept.size(); ++k)
+                slots[k] = 16 * kept[k] < flat.size() ? std::string_view(flat).substr(16 * kept[k], 16) : std::string_view{};
+            text = _format_v2_obs_lines(slots);
+            std::size_t start = 0;
+            for (std::size_t p = 0; p < text.size(); ++p)
+                if (text[p] == '\n') {
+                    out.push_new(std::string_view(text).substr(start, p + 1 - start));
+                    start = p + 1;
+                }
+        }
+    }
+    return out;
+}
+
+// RINEX 2.11 to 2.10: the version line rewritten, and the observation types and satellite systems that
+// RINEX 2.10 lacks removed from header and body, one warning per removed code or system.
+DowngradeResult reduce_to_rinex210(const Lines& header_lines, const Lines& data_lines, double src_version,
+                                   double target_version) {
+    DowngradeResult r;
+    const ObsTypeMap types = declared_obs_type_map(header_lines.views(), src_version);
+    const auto star = types.find("*");
+    const std::vector<std::string> codes = star == types.end() ? std::vector<std::string>{} : star->second;
+    std::vector<std::size_t> kept_fields;
+    std::vector<std::string> kept_codes;
+    for (std::size_t k = 0; k < codes.size(); ++k) {
+        if (is_rinex210_type(codes[k])) {
+            kept_fields.push_back(k);
+            kept_codes.push_back(codes[k]);
+        } else if (std::find(codes.begin(), codes.begin() + static_cast<std::ptrdiff_t>(k), codes[k]) ==
+                   codes.begin() + static_cast<std::ptrdiff_t>(k)) {
+            r.warnings.push_back("Type d'observation " + codes[k] + " sans équivalent RINEX 2.10 — supprimé");
+        }
+    }
+    std::string removed_sys;
+    for (const auto& [letter, sats] : collect_satellites_by_constellation(data_lines.views(), src_version))
+        if (RINEX210_SYSTEMS.find(letter) == std::string_view::npos) removed_sys.push_back(letter);
+    std::sort(removed_sys.begin(), removed_sys.end());
+    for (char c : removed_sys) {
+        const std::string_view name = constellation_name(c);
+        r.warnings.push_back("Constellation " + std::string(1, c) + (name.empty() ? "" : " (" + std::string(name) + ")") +
+                             " sans équivalent RINEX 2.10 — supprimée");
+    }
+
+    r.header = header_only(header_lines, target_version);
+    if (r.warnings.empty()) {
+        r.data = derive_lines(data_lines);
+        return r;
+    }
+
+    const int record_length = rinex2_record_length(static_cast<int>(codes.size()));
+    Lines data = derive_lines(data_lines);
+    if (!removed_sys.empty()) {
+        SystemSelection disabled;
+        for (char c : removed_sys) disabled.add(std::string_view(&c, 1));
+        data = filter_data_by_constellation(data, src_version, disabled, record_length);
+    }
+    if (kept_fields.size() != codes.size()) {
+        data = keep_v2_fields(data, src_version, record_length, kept_fields);
+        Lines header;
+        header.share_storage_of(r.header);
+        bool types_written = false;
+        for (std::string_view line : r.header) {
+            if (header_label(line) != "# / TYPES OF OBSERV") {
+                header.push_back(line);
+            } else if (!types_written) {
+                for (const auto& l : _rinex2_obs_types_lines(kept_codes)) header.push_new(l);
+                types_written = true;
+            }
+        }
+        r.header = std::move(header);
+    }
+    r.header = count_epochs(data.views(), src_version) == count_epochs(data_lines.views(), src_version)
+                   ? drop_satellite_count_lines(r.header)
+                   : update_header_for_body(r.header, data.views(), src_version);
+    r.data = std::move(data);
+    return r;
+}
+
 }  // namespace
 
 bool is_valid_rnx_target(double target) {
@@ -75,6 +191,7 @@ DowngradeResult downgrade_rinex(const Lines& header_lines, const Lines& data_lin
         throw std::invalid_argument("Version cible " + format_shortest(target_version) +
                                     " non gérée par ce moteur de conversion. Versions acceptées : " + rnx_valid_targets_text());
 
+    if (src_version < 3.0 && target_version < 2.11) return reduce_to_rinex210(header_lines, data_lines, src_version, target_version);
     if (target_version >= 3.0 || src_version < 3.0) {
         DowngradeResult r;
         r.header = header_only(header_lines, target_version);
@@ -105,8 +222,11 @@ DowngradeResult downgrade_rinex(const Lines& header_lines, const Lines& data_lin
     }
 
     DowngradeResult r;
-    r.data = convert_data_v3_to_v2(reduced, plan);
+    std::int64_t emptied = 0;
+    r.data = convert_data_v3_to_v2(reduced, plan, &emptied);
     r.header = downgrade_header_to_v2(header_lines, plan.v2_codes, kept, target_version);
+    // Epochs that held only dropped systems are gone: the header's times and count follow what is kept.
+    if (emptied > 0) r.header = update_header_for_body(r.header, r.data.views(), target_version);
     r.warnings = std::move(plan.warnings);
     return r;
 }

@@ -1,9 +1,12 @@
 // Conversion of an observation file in memory to a strictly lower RINEX version.
 //
-// Between versions of one layout (4.0x to a lower 4.0x or 3.0x, 3.xx to a lower 3.0x, 2.11 to 2.10) only
-// the header is tidied: the version line rewritten and the labels the target does not know dropped.
-// From 3.xx/4.xx to 2.10/2.11 the file is reduced to GPS and GLONASS and rewritten in the RINEX 2 layout
-// through the conversion plan (engine/downgrade_plan.hpp). Refusals are std::invalid_argument whose
+// Between versions of one layout (4.0x to a lower 4.0x or 3.0x, 3.xx to a lower 3.0x) only the header is
+// tidied: the version line rewritten and the labels the target does not know dropped. From 2.11 to 2.10
+// the observation types and satellite systems that RINEX 2.11 added (C2, the bands 5 to 8, Galileo) are
+// removed as well, from the header and the records, epochs left empty dropped, one warning per removed
+// code or system. From 3.xx/4.xx to 2.10/2.11 the file is reduced to GPS and GLONASS and rewritten in the
+// RINEX 2 layout through the conversion plan (engine/downgrade_plan.hpp); epochs the reduction empties
+// are dropped and the header's times and epoch count then follow what is kept. Refusals are std::invalid_argument whose
 // message (French, untranslated) is shown to the user unchanged; warnings are French texts too.
 #pragma once
 #include <string>

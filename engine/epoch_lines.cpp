@@ -109,4 +109,38 @@ EpochReaders epoch_readers_for(double version) noexcept {
     return {&parse_epoch_header_v3v4, &_epoch_flag_n_v3v4};
 }
 
+std::optional<std::string> epoch_seconds_text(std::string_view line, double version, const DateTime& dt) {
+    std::string_view word;
+    if (version < 3.0) {
+        word = trim(col(line, 16, 26));
+    } else {
+        std::string_view rest = line.size() > 2 ? line.substr(2) : std::string_view{};
+        for (int w = 0; w < 6; ++w) {
+            std::size_t b = 0;
+            while (b < rest.size() && is_ws(rest[b])) ++b;
+            std::size_t e = b;
+            while (e < rest.size() && !is_ws(rest[e])) ++e;
+            word = rest.substr(b, e - b);
+            rest.remove_prefix(e);
+        }
+    }
+    const std::size_t point = word.find('.');
+    if (point == 0 || point == std::string_view::npos || point > 2) return std::nullopt;
+    const std::string_view whole = word.substr(0, point), decimals = word.substr(point + 1);
+    if (decimals.empty() || decimals.size() > 7) return std::nullopt;
+    int value = 0;
+    for (char ch : whole) {
+        if (ch < '0' || ch > '9') return std::nullopt;
+        value = value * 10 + (ch - '0');
+    }
+    for (char ch : decimals)
+        if (ch < '0' || ch > '9') return std::nullopt;
+    if (value != dt.second()) return std::nullopt;
+    std::string text(whole);
+    text.push_back('.');
+    text.append(decimals);
+    text.append(7 - decimals.size(), '0');
+    return text;
+}
+
 }  // namespace kelvora::engine

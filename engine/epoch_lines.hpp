@@ -19,6 +19,7 @@
 // allocates nothing; none ever throws.
 #pragma once
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "base/datetime.hpp"
@@ -62,5 +63,11 @@ std::string_view rewrite_v3_epoch_count(LineArena& arena, std::string_view line,
 // refuses the carry instead (`carry_full_second` false).
 std::optional<DateTime> epoch_time_from_fields(long long year, long long month, long long day, long long hour,
                                                long long minute, double seconds, bool carry_full_second) noexcept;
+
+// The seconds of an epoch line as the source wrote them, in the F11.7 form: whole seconds, a point and
+// its one to seven decimals padded with zeros to seven ("15.0002755"); RINEX 2 columns 16-26, RINEX 3/4
+// the sixth word. Nothing for any other form, or when the whole seconds differ from `dt`'s, so the caller
+// writes the time from `dt` instead. An epoch time copied to another line so keeps the source's digits.
+std::optional<std::string> epoch_seconds_text(std::string_view line, double version, const DateTime& dt);
 
 }  // namespace kelvora::engine

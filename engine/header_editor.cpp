@@ -42,7 +42,7 @@ std::string field20(const std::optional<std::string>& given, std::string_view te
 }
 
 struct Flags {
-    bool stamp = false, marker_number = false, marker_type = false, delta = false, interval = false,
+    bool stamp = false, marker_number = false, marker_type = false, xyz = false, delta = false, interval = false,
          time_first = false, time_last = false;
 };
 
@@ -58,6 +58,7 @@ public:
             if (label == COMMENT && text.find(KELVORA_COMMENT_PREFIX) != std::string_view::npos) flags_.stamp = true;
             if (label == "MARKER NUMBER") flags_.marker_number = true;
             if (label == "MARKER TYPE") flags_.marker_type = true;
+            if (label == "APPROX POSITION XYZ") flags_.xyz = true;
             if (label == "ANTENNA: DELTA H/E/N") flags_.delta = true;
             if (label == "INTERVAL") flags_.interval = true;
             if (label == "TIME OF FIRST OBS") flags_.time_first = true;
@@ -123,10 +124,13 @@ private:
             return true;
         }
         if (label == "OBSERVER / AGENCY") {
+            // The agency is one field of columns 21-60: a given one replaces all of it, and only when none
+            // is given do the old columns 21-60 stay as they are.
             if (is_given(c.observer) || is_given(c.agency)) {
-                std::string v = field20(c.observer, text, 1) + field20(c.agency, text, 21) +
-                                ljust(trim(col(text, 41, 60)), 20);
-                if (v.size() > 60) v.resize(60);  // a long agency pushes the third field out, never the label
+                std::string agency = is_given(c.agency) ? ascii(*c.agency) : std::string(col(text, 21, 60));
+                while (!agency.empty() && agency.back() == '\r') agency.pop_back();
+                std::string v = field20(c.observer, text, 1) + ljust(agency, 40);
+                if (v.size() > 60) v.resize(60);  // never push the label out of columns 61-80
                 rw = _fmt60(v, "OBSERVER / AGENCY");
             }
             return true;
@@ -141,9 +145,11 @@ private:
         if (label == "ANT # / TYPE") {
             if (is_given(c.ant_number) || is_given(c.ant_type))
                 rw = _fmt60(field20(c.ant_number, text, 1) + field20(c.ant_type, text, 21), "ANT # / TYPE");
-            if (!flags_.delta && c.delta) {
+            const bool xyz_here = xyz_to_insert(), delta_here = !flags_.delta && c.delta;
+            if (xyz_here || delta_here) {
                 output(rw, i);
-                emit(_fmt60(delta_value_, "ANTENNA: DELTA H/E/N"));
+                if (xyz_here) insert_xyz();
+                if (delta_here) emit(_fmt60(delta_value_, "ANTENNA: DELTA H/E/N"));
                 return false;
             }
             return true;
@@ -153,6 +159,7 @@ private:
             return true;
         }
         if (label == "ANTENNA: DELTA H/E/N") {
+            if (xyz_to_insert()) insert_xyz();  // a header without ANT # / TYPE: the position goes before
             if (c.delta) rw = _fmt60(delta_value_, "ANTENNA: DELTA H/E/N");
             return true;
         }
@@ -209,9 +216,18 @@ private:
         if (marker_type_to_insert()) emit(marker_type_line_);
     }
 
+    // A position given for a header without APPROX POSITION XYZ goes at its place: after ANT # / TYPE,
+    // else before ANTENNA: DELTA H/E/N, else before END OF HEADER; once.
+    bool xyz_to_insert() const { return !flags_.xyz && cfg_.xyz && !xyz_inserted_; }
+    void insert_xyz() {
+        emit(_fmt60(xyz_value_, "APPROX POSITION XYZ"));
+        xyz_inserted_ = true;
+    }
+
     std::string interval_line() const { return _fmt60(fmt::format("{:10.3f}", *cfg_.interval), "INTERVAL"); }
 
     void end_of_header_insertions() {
+        if (xyz_to_insert()) insert_xyz();
         if (!flags_.interval && cfg_.interval) emit(interval_line());
         if (!flags_.time_first && cfg_.time_first) {
             emit(_format_time_obs(*cfg_.time_first, BLANK_REFERENCE, "TIME OF FIRST OBS"));
@@ -238,6 +254,7 @@ private:
     const std::string stamp_;
     std::string marker_type_line_, xyz_value_, delta_value_;
     Flags flags_;
+    bool xyz_inserted_ = false;
     Lines out_;
     std::string last_obs_sys_, last_phase_sys_, last_scale_sys_;
 };

@@ -1,8 +1,9 @@
 // The header of an edited output file, rewritten from the loaded header and the edit settings.
 //
 // The editor rewrites the value part of the lines whose fields are given in the settings, inserts the
-// MARKER NUMBER, MARKER TYPE, ANTENNA: DELTA H/E/N, INTERVAL and TIME OF FIRST/LAST OBS lines the header
-// lacks, drops the lines of removed constellations (SYS / # / OBS TYPES, SYS / PHASE SHIFT and
+// MARKER NUMBER, MARKER TYPE, APPROX POSITION XYZ, ANTENNA: DELTA H/E/N, INTERVAL and TIME OF FIRST/LAST
+// OBS lines the header lacks (a position after ANT # / TYPE, else before ANTENNA: DELTA H/E/N, else before
+// END OF HEADER, so that a given position is never lost), drops the lines of removed constellations (SYS / # / OBS TYPES, SYS / PHASE SHIFT and
 // SYS / SCALE FACTOR blocks with their continuation lines, SYS / DCBS APPLIED, SYS / PCVS APPLIED, and the
 // GLONASS lines when R goes), writes one COMMENT per removed signal after the observation-type block of
 // its constellation, and marks the header with the program stamp:
@@ -11,6 +12,8 @@
 //   - earlier signal comments are always dropped, the current ones written again.
 // Insertions are decided by what the input holds, never by lines inserted on the way. Lines passed on
 // keep their own line end; built lines end in "\n". MARKER TYPE is written only for version 3.0 and up.
+// A given agency fills the whole agency field, columns 21-60; with only an observer given, the old
+// columns 21-60 stay as they are.
 #pragma once
 #include <functional>
 #include <string_view>

@@ -24,9 +24,15 @@ std::string_view header_label(std::string_view line) noexcept {
 }
 
 std::string _format_time_obs(const DateTime& dt, std::string_view original_line, std::string_view label) {
+    return _format_time_obs(dt, original_line, label, std::nullopt);
+}
+
+std::string _format_time_obs(const DateTime& dt, std::string_view original_line, std::string_view label,
+                             const std::optional<std::string>& seconds_text) {
     std::string_view sys = original_line.size() >= 51 ? trim(original_line.substr(48, 3)) : std::string_view("GPS");
-    double seconds = dt.second() + dt.microsecond() / 1e6;
-    std::string value = fmt::format("{:6d}{:6d}{:6d}{:6d}{:6d}{:13.7f}     {:<3}         ", dt.year(), dt.month(),
+    const std::string seconds =
+        seconds_text ? *seconds_text : fmt::format("{:.7f}", dt.second() + dt.microsecond() / 1e6);
+    std::string value = fmt::format("{:6d}{:6d}{:6d}{:6d}{:6d}{:>13}     {:<3}         ", dt.year(), dt.month(),
                                     dt.day(), dt.hour(), dt.minute(), seconds, sys);
     if (value.size() > 60) value.resize(60);
     return _fmt60(value, label);

@@ -2,6 +2,7 @@
 // then "\n" (the writer applies the file's own line ending). TIME OF FIRST/LAST OBS lines have a fixed
 // inner layout that carries over the time system of the line they replace.
 #pragma once
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,5 +23,9 @@ std::string_view header_label(std::string_view line) noexcept;
 // label. The time system is columns 49-51 of `original_line` trimmed (possibly blank) when that line has
 // at least 51 characters, else "GPS".
 std::string _format_time_obs(const DateTime& dt, std::string_view original_line, std::string_view label);
+// The same with the seconds written from `seconds_text` (an F11.7 text of the source, engine/epoch_lines.hpp)
+// when given, so that a time copied from an epoch line keeps its digits.
+std::string _format_time_obs(const DateTime& dt, std::string_view original_line, std::string_view label,
+                             const std::optional<std::string>& seconds_text);
 
 }  // namespace kelvora::engine

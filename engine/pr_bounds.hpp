@@ -1,6 +1,12 @@
 // Plausible pseudorange ranges in metres per constellation, shared by the removal of implausible records
 // and the quality scan. A value v is plausible when minimum <= v <= maximum (both ends belong to the
 // range); every reader compares with the two strict tests v < minimum, v > maximum.
+//
+// Each lower bound lies below the lowest range the constellation can give: the perigee height of its
+// lowest orbit (a satellite at the zenith) less a receiver clock offset of up to a millisecond (300 km).
+// Galileo's two satellites in eccentric orbits (E14, E18) come down to about 17,300 km, QZSS's inclined
+// orbits to about 32,600 km; GPS, GLONASS, BeiDou's medium orbits and the geostationary systems stay
+// above their bounds.
 #pragma once
 #include <array>
 #include <utility>
@@ -23,9 +29,9 @@ struct PrBound {
 inline constexpr std::array<PrBound, 7> PR_BOUNDS = {{
     {'G', {18000000.0, 33000000.0}},
     {'R', {18000000.0, 33000000.0}},
-    {'E', {20000000.0, 32000000.0}},
+    {'E', {17000000.0, 32000000.0}},
     {'C', {21000000.0, 48000000.0}},
-    {'J', {35000000.0, 48000000.0}},
+    {'J', {32000000.0, 48000000.0}},
     {'S', {35000000.0, 43000000.0}},
     {'I', {35000000.0, 48000000.0}},
 }};

@@ -219,10 +219,12 @@ private:
         for (std::string_view line : data_) {
             auto dt = time_of(line);
             if (dt) {
-                ++out_.total_epochs;
                 int flag = is_v2_ ? v2_flag(line) : v3_token_flag(line);
                 if (flag != 0) ++out_.special_epochs;
-                if (is_observation_flag(flag)) out_.epoch_times.push_back(*dt);
+                if (is_observation_flag(flag)) {
+                    ++out_.total_epochs;
+                    out_.epoch_times.push_back(*dt);
+                }
             }
             if (!is_v2_ && !line.empty() && line[0] == '>') {
                 in_event = !_epoch_flag_n_v3v4(line)->is_observation();
@@ -236,10 +238,11 @@ private:
     // One RINEX 3/4 line handed over by the walk.
     void observation_line(std::string_view line) {
         const std::string_view content = content_of(line);
-        auto& n = tallies_.at(trim(line.substr(0, 3)));
-        ++n[QC_PRESENT];
-        if (content.size() > 3 && content[3] != OVERFLOW_CHAR) ++n[QC_FIELD_OVERFLOW];
+        auto& tally = tallies_.at(trim(line.substr(0, 3)));
+        ++tally[QC_PRESENT];
+        if (content.size() > 3 && content[3] != OVERFLOW_CHAR) ++tally[QC_FIELD_OVERFLOW];
         if (line.empty()) return;
+        EpochHits n{};
         const std::uint8_t sys = std::uint8_t(line[0]);
         if (!has_plan_[sys]) return;
         const SystemPlan& plan = plans_[sys];
@@ -268,9 +271,16 @@ private:
                     break;
             }
         }
+        add_epoch_hits(tally, n);
     }
 
-    static void judge_pr(std::array<std::int64_t, QC_TALLY_COUNT>& n, double x, const PrRange& range) noexcept {
+    // The anomalies of one record: the tallies count epochs, so a record adds at most one per code.
+    using EpochHits = std::array<std::int64_t, QC_TALLY_COUNT>;
+    static void add_epoch_hits(std::array<std::int64_t, QC_TALLY_COUNT>& tally, const EpochHits& hits) noexcept {
+        for (int c = QC_FIELD_OVERFLOW + 1; c < QC_TALLY_COUNT; ++c) tally[c] += hits[c] != 0;
+    }
+
+    static void judge_pr(EpochHits& n, double x, const PrRange& range) noexcept {
         if (x < 0) ++n[QC_PR_NEGATIVE];
         else if (x == 0) ++n[QC_PR_ZERO];
         else if (range.out_of_range(x)) ++n[QC_PR_OUT_OF_RANGE];
@@ -320,8 +330,9 @@ private:
             }
             for (std::size_t s = 0; s < count; ++s) {
                 const std::string& sat = ids[s];
-                auto& n = tallies_.at(sat);
-                ++n[QC_PRESENT];
+                auto& tally = tallies_.at(sat);
+                ++tally[QC_PRESENT];
+                EpochHits n{};
                 const PrRange range = PR_RANGE_TABLE[sat[0]];
                 flat.clear();
                 for (std::size_t r = 0; r < n_lps && j < size; ++r, ++j) {
@@ -337,6 +348,7 @@ private:
                     if (code[0] == 'C') judge_pr(n, *v, range);
                     else if (*v > 0 && *v < SNR_WARN) ++n[QC_SNR_LOW];
                 }
+                add_epoch_hits(tally, n);
             }
         }
     }

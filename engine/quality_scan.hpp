@@ -1,15 +1,19 @@
 // Quality-control scan of a whole observation file: field overflows, pseudorange, phase, signal-strength
 // and Doppler anomalies tallied per satellite, epoch gaps, duplicated epochs and flagged epochs. The scan
-// only reads; it returns the issues sorted by level, satellite and code, the number of dated epoch
-// headers and the satellite census.
+// only reads; it returns the issues sorted by level, satellite and code, the number of dated observation
+// epochs and the satellite census.
 //
 // One pass over the header, one over the body (a second one for the RINEX 2 satellite records), each
 // field cut out of its line by offset; tallies are keyed by the satellite id held in 32 bits, so the
 // walk allocates nothing per line.
 //
-// Event epochs (flag 2 and above) are counted in the epoch total and under "EPOCH_FLAG", but they take
-// no part in the gap and duplicate search: an event record dated like the epoch before it is no
-// duplicate, and the time of a comment block does not split or extend the observed spacing.
+// Event epochs (flag 2 and above) are counted under "EPOCH_FLAG" only: they are not in the epoch total
+// (the "out of" of every issue), and they take no part in the gap and duplicate search: an event record
+// dated like the epoch before it is no duplicate, and the time of a comment block does not split or
+// extend the observed spacing.
+//
+// The anomaly tallies count epochs, not values: a satellite's record adds at most one to each code, so
+// "N epoch(s) with anomaly" and the signal-strength percentage are shares of the observation epochs.
 //
 // RINEX 2 satellite fields whose system column is blank (" 05") are GPS satellites: they are counted
 // and judged as "G05", with the GPS pseudorange range, as the census files them.
@@ -79,8 +83,8 @@ struct QcTallies {
     // Declared codes per system letter ("*" for the RINEX 2 list), in order of first appearance.
     std::vector<std::pair<std::string, std::vector<std::string>>> obs_type_map;
     std::optional<double> declared_interval;  // "INTERVAL" of the header, seconds
-    std::int64_t total_epochs = 0;            // epoch headers with a readable date-time, any flag
-    std::int64_t special_epochs = 0;          // of which the flag is not 0
+    std::int64_t total_epochs = 0;            // dated observation epochs (flag 0 or 1)
+    std::int64_t special_epochs = 0;          // dated epoch headers whose flag is not 0
     std::vector<DateTime> epoch_times;        // times of the dated observation epochs (flag 0 or 1), file order
     std::vector<SatTallies> sats;             // ascending satellite id
 

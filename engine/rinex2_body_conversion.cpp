@@ -37,12 +37,18 @@ void append_int_right(std::string& out, long long v, std::size_t width) {
 }
 
 void append_epoch_lines(std::string& out, const std::optional<DateTime>& dt, int flag,
-                        std::span<const std::string_view> sat_ids, std::optional<double> clock_offset, int count) {
+                        std::span<const std::string_view> sat_ids, std::optional<double> clock_offset, int count,
+                        std::string_view source_line = {}) {
     if (dt) {
         char buf[64];
-        double sec = dt->second() + dt->microsecond() / 1e6;
-        auto r = fmt::format_to_n(buf, sizeof buf, " {:02d}{:3d}{:3d}{:3d}{:3d}{:11.7f}", dt->year() % 100, dt->month(),
-                                  dt->day(), dt->hour(), dt->minute(), sec);
+        fmt::format_to_n_result<char*> r;
+        if (auto sec = source_line.empty() ? std::nullopt : epoch_seconds_text(source_line, 3.0, *dt))
+            r = fmt::format_to_n(buf, sizeof buf, " {:02d}{:3d}{:3d}{:3d}{:3d}{:>11}", dt->year() % 100, dt->month(),
+                                 dt->day(), dt->hour(), dt->minute(), *sec);
+        else
+            r = fmt::format_to_n(buf, sizeof buf, " {:02d}{:3d}{:3d}{:3d}{:3d}{:11.7f}", dt->year() % 100,
+                                 dt->month(), dt->day(), dt->hour(), dt->minute(),
+                                 dt->second() + dt->microsecond() / 1e6);
         out.append(buf, r.size);
     } else {
         out.append(26, ' ');
@@ -131,7 +137,7 @@ std::string _format_v2_obs_lines(std::span<const std::string_view> slot_values) 
     return out;
 }
 
-Lines convert_data_v3_to_v2(const Lines& data_lines, const DowngradePlan& plan) {
+Lines convert_data_v3_to_v2(const Lines& data_lines, const DowngradePlan& plan, std::int64_t* dropped_epochs) {
     // Per system letter: for each output code, the index of its field in the record, or -1.
     std::array<std::vector<int>, 128> slot_index;
     std::array<std::size_t, 128> n_fields{};
@@ -172,7 +178,12 @@ Lines convert_data_v3_to_v2(const Lines& data_lines, const DowngradePlan& plan) 
                 ids.push_back(rec.substr(0, 3));
                 rec_lines.push_back(k);
             }
-            append_epoch_lines(epoch_text, dt, flag, ids, clock_offset_v3(epoch), static_cast<int>(ids.size()));
+            if (ids.empty()) {  // emptied by the reduction to the kept systems: no epoch line without data
+                if (dropped_epochs) ++*dropped_epochs;
+                i = j;
+                continue;
+            }
+            append_epoch_lines(epoch_text, dt, flag, ids, clock_offset_v3(epoch), static_cast<int>(ids.size()), epoch);
             push_text_lines(out, epoch_text);
             for (std::size_t r : rec_lines) {
                 std::string_view rec = without_line_end(data_lines[r]);
@@ -187,7 +198,7 @@ Lines convert_data_v3_to_v2(const Lines& data_lines, const DowngradePlan& plan) 
                 push_text_lines(out, obs_text);
             }
         } else {
-            append_epoch_lines(epoch_text, dt, flag, {}, std::nullopt, static_cast<int>(j - i - 1));
+            append_epoch_lines(epoch_text, dt, flag, {}, std::nullopt, static_cast<int>(j - i - 1), epoch);
             push_text_lines(out, epoch_text);
             for (std::size_t k = i + 1; k < j; ++k) out.push_back(data_lines[k]);
         }

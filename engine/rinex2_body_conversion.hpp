@@ -8,7 +8,9 @@
 // (I2.2), the receiver clock offset of a RINEX 3/4 epoch line (columns 42-56) goes to columns 69-80 (F12.9),
 // an event line whose date fields are blank keeps blank date columns instead of stopping the conversion,
 // and blank record lines are not taken for satellites.
+// An observation epoch that holds no record is left out, and the epoch seconds are the source's own text.
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -35,7 +37,10 @@ std::string _format_v2_epoch_lines(const std::optional<DateTime>& dt, int flag, 
 // white space of each line removed; an empty row gives one empty line.
 std::string _format_v2_obs_lines(std::span<const std::string_view> slot_values);
 
-// The RINEX 2 body. Throws std::invalid_argument when an observation epoch's date cannot be read.
-Lines convert_data_v3_to_v2(const Lines& data_lines, const DowngradePlan& plan);
+// The RINEX 2 body. An observation epoch left without records (emptied by the reduction to the kept
+// systems) is dropped, and counted in `dropped_epochs` when given; event epochs always stay. The seconds of
+// each epoch line keep the source's digits (up to seven decimals). Throws std::invalid_argument when an
+// observation epoch's date cannot be read.
+Lines convert_data_v3_to_v2(const Lines& data_lines, const DowngradePlan& plan, std::int64_t* dropped_epochs = nullptr);
 
 }  // namespace kelvora::engine

@@ -38,8 +38,14 @@ TimeBounds compute_time_bounds(std::span<const std::string_view> data_lines, dou
         if (!fn || !fn->is_observation()) continue;
         auto dt = rd.time(line);
         if (!dt) continue;
-        if (!b.first || *dt < *b.first) b.first = dt;
-        if (!b.last || *dt > *b.last) b.last = dt;
+        if (!b.first || *dt < *b.first) {
+            b.first = dt;
+            b.first_line = line;
+        }
+        if (!b.last || *dt > *b.last) {
+            b.last = dt;
+            b.last_line = line;
+        }
     }
     return b;
 }
@@ -64,12 +70,44 @@ Lines update_time_obs_in_header(const Lines& header_lines, const std::optional<D
     });
 }
 
+Lines update_time_obs_in_header(const Lines& header_lines, const TimeBounds& bounds, double version) {
+    auto seconds = [&](const std::optional<DateTime>& dt, std::string_view line) -> std::optional<std::string> {
+        return dt && !line.empty() ? epoch_seconds_text(line, version, *dt) : std::nullopt;
+    };
+    const auto first_s = seconds(bounds.first, bounds.first_line), last_s = seconds(bounds.last, bounds.last_line);
+    return rebuild_labelled_lines(header_lines, [&](std::string_view raw, std::string_view label)
+                                                    -> std::optional<std::string> {
+        if (label == "TIME OF FIRST OBS" && bounds.first)
+            return _format_time_obs(*bounds.first, raw, "TIME OF FIRST OBS", first_s);
+        if (label == "TIME OF LAST OBS" && bounds.last)
+            return _format_time_obs(*bounds.last, raw, "TIME OF LAST OBS", last_s);
+        return std::nullopt;
+    });
+}
+
 Lines update_epoch_count_in_header(const Lines& header_lines, std::int64_t epoch_count) {
     return rebuild_labelled_lines(header_lines, [&](std::string_view, std::string_view label)
                                                     -> std::optional<std::string> {
         if (label != "# OF EPOCHS") return std::nullopt;
         return _fmt60(fmt::format("{:6d}", epoch_count), "# OF EPOCHS");
     });
+}
+
+Lines drop_satellite_count_lines(const Lines& header_lines) {
+    Lines out;
+    out.share_storage_of(header_lines);
+    out.reserve(header_lines.size());
+    for (std::string_view line : header_lines) {
+        const std::string_view label = header_label(without_line_feeds(line));
+        if (label != "# OF SATELLITES" && label != "PRN / # OF OBS") out.push_back(line);
+    }
+    return out;
+}
+
+Lines update_header_for_body(const Lines& header_lines, std::span<const std::string_view> data_lines, double version) {
+    const TimeBounds b = compute_time_bounds(data_lines, version);
+    return drop_satellite_count_lines(update_epoch_count_in_header(update_time_obs_in_header(header_lines, b, version),
+                                                                   count_epochs(data_lines, version)));
 }
 
 }  // namespace kelvora::engine

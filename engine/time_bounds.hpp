@@ -16,7 +16,9 @@ namespace kelvora::engine {
 struct TimeBounds {
     std::optional<DateTime> first;  // earliest observation epoch, by value (not by line order)
     std::optional<DateTime> last;   // latest
-    bool operator==(const TimeBounds&) const = default;
+    // The epoch lines they were read from (empty when not known), whose seconds a header line copies.
+    std::string_view first_line{}, last_line{};
+    bool operator==(const TimeBounds& o) const noexcept { return first == o.first && last == o.last; }
 };
 
 // Both empty when the body has no dated observation epoch.
@@ -30,9 +32,19 @@ std::int64_t count_epochs(std::span<const std::string_view> data_lines, double v
 // "\n"; other lines keep their own ends. Nothing is inserted when a label is missing.
 Lines update_time_obs_in_header(const Lines& header_lines, const std::optional<DateTime>& first_dt,
                                 const std::optional<DateTime>& last_dt);
+// The same from bounds found in a body of `version`: the seconds keep the digits of their epoch lines.
+Lines update_time_obs_in_header(const Lines& header_lines, const TimeBounds& bounds, double version);
 
 // The header with every # OF EPOCHS line rebuilt: the count right-aligned in columns 1-6 (more digits take
 // more columns), the label from column 61. Nothing is inserted when the label is missing.
 Lines update_epoch_count_in_header(const Lines& header_lines, std::int64_t epoch_count);
+
+// The header without its "# OF SATELLITES" and "PRN / # OF OBS" lines, whose counts no longer hold once
+// the body has lost epochs, satellites or observation types.
+Lines drop_satellite_count_lines(const Lines& header_lines);
+
+// The header brought up to date with a body that changed: TIME OF FIRST/LAST OBS and # OF EPOCHS from
+// the body (where the header has those lines), the satellite count lines dropped.
+Lines update_header_for_body(const Lines& header_lines, std::span<const std::string_view> data_lines, double version);
 
 }  // namespace kelvora::engine

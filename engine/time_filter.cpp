@@ -7,6 +7,59 @@
 
 namespace kelvora::engine {
 
+namespace {
+
+// The grid of a thinning: points t0 + k * grid_us, an epoch within tolerance_us of a point standing for it.
+struct Thinning {
+    bool active = false;
+    DateTime t0;
+    double grid_us = 0;
+    double tolerance_us = 0;
+    std::int64_t last_k = 0;  // the last point the epochs reach (0 for a huge or infinite interval)
+
+    // Whether the observation epoch at `t` is the first one on a grid point not yet taken (from next_k on).
+    bool keeps(const DateTime& t, std::int64_t& next_k) const {
+        const double offset = static_cast<double>(t.micros_since(t0));
+        if (offset < 0) return false;
+        const double q = offset / grid_us;
+        if (q > static_cast<double>(last_k) + 1.0) return false;
+        const auto k = static_cast<std::int64_t>(std::nearbyint(q));
+        const double distance = k == 0 ? offset : std::fabs(offset - static_cast<double>(k) * grid_us);
+        if (k < next_k || distance > tolerance_us) return false;
+        next_k = k + 1;
+        return true;
+    }
+};
+
+Thinning thinning_of(const std::vector<EpochBlock>& blocks, double new_interval) {
+    const DateTime* first = nullptr;
+    const DateTime* second = nullptr;
+    const DateTime* last = nullptr;
+    for (const EpochBlock& e : blocks) {
+        if (!e.dt || e.kind != EpochBlock::Kind::observation) continue;
+        if (!first) first = &*e.dt;
+        else if (!second) second = &*e.dt;
+        last = &*e.dt;
+    }
+    Thinning t;
+    const double orig = second ? second->seconds_since(*first) : new_interval;
+    if (!(orig > 0.0 && new_interval > orig)) return t;
+    // The grid is the requested interval when it is a whole multiple of the observed one (a receiver
+    // whose epochs drift keeps the requested grid); otherwise the multiple of the observed interval
+    // nearest to it, which is what thinning by position gives on a file without gaps.
+    const double ratio = new_interval / orig;
+    const double step = std::max(1.0, std::nearbyint(ratio));
+    t.active = true;
+    t.t0 = *first;
+    t.grid_us = (std::fabs(ratio - step) <= 1e-4 ? new_interval : step * orig) * 1e6;
+    t.tolerance_us = orig * 1e6 / 2;
+    const double span = static_cast<double>(last->micros_since(*first));
+    t.last_k = static_cast<std::int64_t>(std::floor(span / t.grid_us));
+    return t;
+}
+
+}  // namespace
+
 Lines filter_data(const Lines& data_lines, double version, std::optional<double> new_interval,
                   const std::optional<DateTime>& time_first, const std::optional<DateTime>& time_last) {
     if (!new_interval && !time_first && !time_last) return derive_lines(data_lines);
@@ -21,32 +74,17 @@ Lines filter_data(const Lines& data_lines, double version, std::optional<double>
         blocks.push_back(b);
     }
 
-    // Step from the observed interval of the first two observation epochs left.
-    std::int64_t step = 1;
-    if (new_interval && !blocks.empty()) {
-        const DateTime* first = nullptr;
-        const DateTime* second = nullptr;
-        std::int64_t observations = 0;
-        for (const EpochBlock& e : blocks) {
-            if (!e.dt || e.kind != EpochBlock::Kind::observation) continue;
-            ++observations;
-            if (!first) first = &*e.dt;
-            else if (!second) second = &*e.dt;
-        }
-        const double orig = second ? second->seconds_since(*first) : *new_interval;
-        if (orig > 0.0 && *new_interval > orig) {
-            const double ratio = *new_interval / orig;
-            if (ratio >= static_cast<double>(observations)) step = observations;
-            else step = std::max<std::int64_t>(1, static_cast<std::int64_t>(std::nearbyint(ratio)));
-        }
-    }
+    // Thinning on the time grid t0 + k g, t0 the first observation epoch left, from the observed
+    // interval of the first two observation epochs left.
+    const Thinning thin = new_interval && !blocks.empty() ? thinning_of(blocks, *new_interval) : Thinning{};
 
-    // Selection: every step-th observation epoch by position; loose and event blocks pass uncounted.
-    std::int64_t count = 0;
+    // Selection: on each grid point the first observation epoch within half the observed interval of it;
+    // loose and event blocks pass untested.
+    std::int64_t next_k = 0;
     std::size_t kept_lines = 0;
     std::size_t kept_blocks = 0;
     for (const EpochBlock& e : blocks) {
-        if (e.dt && e.kind == EpochBlock::Kind::observation && count++ % step != 0) continue;
+        if (thin.active && e.dt && e.kind == EpochBlock::Kind::observation && !thin.keeps(*e.dt, next_k)) continue;
         kept_lines += e.end - e.first;
         blocks[kept_blocks++] = e;
     }

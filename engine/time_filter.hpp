@@ -4,12 +4,14 @@
 //
 // Blocks run from one line that the layout's time reader dates to the next (lines before the first form
 // a leading block, always kept). The window keeps dated blocks whose time lies within both given bounds,
-// inclusive, to the microsecond, events included. Thinning keeps every step-th observation epoch counted
-// from the first one left by the window, events passing through uncounted: step = the nearest integer
-// (halves to even) to new_interval / observed interval, at least 1, where the observed interval is the
-// time from the first to the second observation epoch left. Nothing is thinned unless that interval is
-// positive and smaller than the requested one. A ratio beyond the number of observation epochs (a huge
-// or infinite interval) is capped there: only the first observation epoch survives.
+// inclusive, to the microsecond, events included. Thinning works on the time grid t0 + k g: t0 is the
+// first observation epoch left by the window, g the requested interval (or, when that is not a whole
+// multiple of the observed interval, the multiple nearest to it, halves to even, at least one); on each
+// grid point the first observation epoch within half the observed interval of it is kept, so the kept
+// epochs stay on the grid across gaps and on a receiver whose epochs drift. Events pass untested. The
+// observed interval is the time from the first to the second observation epoch left; nothing is thinned
+// unless it is positive and smaller than the requested one. A huge or infinite interval keeps only the
+// first observation epoch.
 #pragma once
 #include <optional>
 

@@ -1,5 +1,6 @@
 // End to end on every shared RINEX 2.11, 3.0x and 4.0x file and on generated files: a time window, an interval, a removed
-// constellation and a conversion down to RINEX 2 (2.11, or 2.10 for a 2.11 source), run as a process.
+// constellation and a conversion down to RINEX 2 (2.11, or 2.10 for a 2.11 source, which also loses the types and
+// systems RINEX 2.10 lacks), run as a process.
 // The output is read back by a small reader of this test's own and compared with the source: header
 // times and epoch count against the body, epochs against the window on the thinned grid, every kept
 // value against the source's field.
@@ -236,23 +237,40 @@ void check_edited_copy(const fs::path& file, const Obs& src, const fs::path& hom
         auto r = kelvora::testing::run_process(args, {{"HOME", home.string()}, {"LANG", "fr_FR.UTF-8"}, {"LC_ALL", ""}});
         ASSERT_EQ(r.exit_code, 0) << r.err;
 
-        // the expected epochs: those of the window, on the thinned grid, keeping a satellite
+        // the expected epochs: those of the window, on the thinned grid, keeping a satellite. The grid runs
+        // from the first epoch of the window in steps of the requested interval (or of the multiple of the
+        // observed interval nearest to it); on each grid point the first epoch within half the observed
+        // interval of it stays.
         std::vector<const Epoch*> window;
         for (const auto& ep : e)
             if (ep.t >= tfo && ep.t <= tlo) window.push_back(&ep);
-        std::size_t step = 1;
+        const double requested = 2 * native;
+        double grid = 0, tolerance = 0;
         if (native > 0 && window.size() >= 2) {
             const double observed = window[1]->t - window[0]->t;
-            if (observed > 0 && observed < 2 * native) step = static_cast<std::size_t>(std::nearbyint(2 * native / observed));
+            if (observed > 0 && requested > observed) {
+                const double ratio = requested / observed, step = std::max(1.0, std::nearbyint(ratio));
+                grid = std::fabs(ratio - step) <= 1e-4 ? requested : step * observed;
+                tolerance = observed / 2;
+            }
         }
+        // RINEX 2.10 knows GPS, GLONASS, SBAS and Transit only; RINEX 2.11 from RINEX 3 keeps GPS and GLONASS
         auto kept_sat = [&](const std::string& sat) {
-            return sat[0] != removed && (v2 || sat[0] == 'G' || sat[0] == 'R');
+            return sat[0] != removed && (v2 ? std::string("GRST").find(sat[0]) != std::string::npos
+                                            : (sat[0] == 'G' || sat[0] == 'R'));
         };
         std::vector<const Epoch*> expected;
-        for (std::size_t k = 0; k < window.size(); k += step) {
+        long next_k = 0;
+        for (const Epoch* ep : window) {
+            if (grid > 0) {
+                const double offset = ep->t - window[0]->t;
+                const long k = std::lround(offset / grid);
+                if (k < next_k || std::fabs(offset - k * grid) > tolerance + 1e-4) continue;
+                next_k = k + 1;
+            }
             bool any = false;
-            for (const auto& [sat, v] : window[k]->values) any = any || kept_sat(sat);
-            if (any) expected.push_back(window[k]);
+            for (const auto& [sat, v] : ep->values) any = any || kept_sat(sat);
+            if (any) expected.push_back(ep);
         }
 
         const Obs got = read_obs(out);

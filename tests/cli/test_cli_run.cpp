@@ -470,5 +470,133 @@ TEST_F(CliFileRun, ConversionBelowThreeTakesTheShortNameAndGuardsIt) {
     EXPECT_EQ(v2.out, "Converti en RINEX 2.1\nFichier écrit : " + (datas / "old_edited.11o").string() + "\n");
 }
 
+
+// Small files of tests/data/rinex, each showing a fault of an earlier build: a header that lies about its
+// body after an edit, a bound refused on a file whose epochs do fall on fractions, data silently lost.
+class CliFidelity : public CliFileRun {
+protected:
+    std::string fixture(const std::string& name) {
+        const fs::path copy = dir / name;
+        fs::copy_file(kelvora::testing::test_data("rinex/" + name), copy);
+        return copy.string();
+    }
+    // Every epoch line of an output, from the first ">" (RINEX 3) or dated line on.
+    static std::vector<std::string> epoch_lines(const std::string& text, bool v2) {
+        std::vector<std::string> out;
+        std::size_t body = text.find("END OF HEADER");
+        std::size_t pos = text.find('\n', body) + 1;
+        while (pos < text.size()) {
+            std::size_t end = text.find('\n', pos);
+            std::string l = text.substr(pos, end - pos);
+            if (v2 ? (l.size() > 26 && l[0] == ' ' && l[3] == ' ' && l[28] != ' ') : (!l.empty() && l[0] == '>'))
+                out.push_back(l);
+            pos = end + 1;
+        }
+        return out;
+    }
+};
+
+TEST_F(CliFidelity, GivenAgencyReplacesTheWholeFieldAndGivenPositionIsInserted) {
+    const std::string s = fixture("drift_mixed.rnx");
+    auto r = run({"--in", dash(s), "--age", "-Audit Agency Ltd", "--xyz", "-(4201577.209 189859.917 4779064.761)",
+                  "--out", "-o.rnx"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const std::string out = read_file(datas / "o.rnx");
+    EXPECT_NE(out.find(hl("SURVEYOR            Audit Agency Ltd", "OBSERVER / AGENCY")), std::string::npos) << out;
+    EXPECT_NE(out.find(hl("20                  ANTTYPE", "ANT # / TYPE") +
+                       hl("  4201577.2090   189859.9170  4779064.7610", "APPROX POSITION XYZ") +
+                       hl("        1.5000        0.0000        0.0000", "ANTENNA: DELTA H/E/N")),
+              std::string::npos)
+        << out;
+    // nothing but the header changed: the satellite count lines still hold
+    EXPECT_NE(out.find("PRN / # OF OBS"), std::string::npos);
+}
+
+TEST_F(CliFidelity, FractionalBoundsOnFilesWhoseEpochsFallOnFractions) {
+    const std::string drift = fixture("drift_mixed.rnx"), half = fixture("half_second.rnx");
+    // an epoch of a receiver whose epochs drift, the whole-day forms on it, a half second of a 1.5 s file
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"--in", dash(drift), "--tfo", "-2023-11-07T00:00:30.000272", "--out", "-a.rnx"},
+             {"--in", dash(drift), "--tfo", "-2023-11-07", "--tlo", "-2023-11-07", "--out", "-b.rnx"},
+             {"--in", dash(half), "--tfo", "-2023-11-07T04:58:25.5", "--out", "-c.rnx"}}) {
+        auto r = run(args);
+        EXPECT_EQ(r.code, 0) << args[3] << " " << r.err;
+    }
+    EXPECT_EQ(epoch_lines(read_file(datas / "a.rnx"), false).front(), "> 2023 11 07 00 00 30.0002723  0  3");
+    EXPECT_EQ(epoch_lines(read_file(datas / "c.rnx"), false).front(), "> 2023 11 07 04 58 26.5000000  0  1");
+}
+
+TEST_F(CliFidelity, RemovalsAndThinningKeepTheHeaderTrueToTheBody) {
+    const std::string s = fixture("drift_mixed.rnx");
+    // Galileo alone opens and closes the file: without it the first and last epochs move
+    auto del = run({"--in", dash(s), "--del", "-E", "--out", "-del.rnx"});
+    ASSERT_EQ(del.code, 0) << del.err;
+    const std::string out = read_file(datas / "del.rnx");
+    EXPECT_NE(out.find(hl("  2023    11     7     0     0   15.0002739     GPS", "TIME OF FIRST OBS")), std::string::npos)
+        << out;
+    EXPECT_NE(out.find(hl("  2023    11     7     0     1   45.0002659     GPS", "TIME OF LAST OBS")), std::string::npos);
+    EXPECT_NE(out.find(hl("     6", "# OF EPOCHS")), std::string::npos);
+    EXPECT_EQ(out.find("# OF SATELLITES"), std::string::npos);
+    EXPECT_EQ(out.find("PRN / # OF OBS"), std::string::npos);
+
+    // thinned to 30 s across the missing epoch of 00:01:00: every kept epoch on :00 or :30
+    auto thin = run({"--in", dash(s), "--int", "-30", "--out", "-thin.rnx"});
+    ASSERT_EQ(thin.code, 0) << thin.err;
+    EXPECT_EQ(epoch_lines(read_file(datas / "thin.rnx"), false),
+              (std::vector<std::string>{"> 2023 11 07 00 00  0.0002755  0  1", "> 2023 11 07 00 00 30.0002723  0  3",
+                                        "> 2023 11 07 00 01 30.0002675  0  3", "> 2023 11 07 00 02  0.0002643  0  1"}));
+}
+
+TEST_F(CliFidelity, ConversionDropsTheEpochsItEmptiesAndKeepsTheSourceSeconds) {
+    const std::string s = fixture("drift_mixed.rnx");
+    auto r = run({"--in", dash(s), "--rnx", "-2.11", "--out", "-o.11o"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const std::string out = read_file(datas / "o.11o");
+    EXPECT_EQ(epoch_lines(out, true),
+              (std::vector<std::string>{" 23 11  7  0  0 15.0002739  0  1G05", " 23 11  7  0  0 30.0002723  0  2G05R07",
+                                        " 23 11  7  0  0 45.0002707  0  2G05R07", " 23 11  7  0  1 15.0002691  0  2G05R07",
+                                        " 23 11  7  0  1 30.0002675  0  2G05R07", " 23 11  7  0  1 45.0002659  0  1G05"}));
+    EXPECT_NE(out.find(hl("  2023    11     7     0     0   15.0002739     GPS", "TIME OF FIRST OBS")), std::string::npos)
+        << out;
+    EXPECT_NE(out.find(hl("  2023    11     7     0     1   45.0002659     GPS", "TIME OF LAST OBS")), std::string::npos);
+    EXPECT_NE(out.find(hl("     6", "# OF EPOCHS")), std::string::npos);
+}
+
+TEST_F(CliFidelity, RinexTwoTenLosesWhatItDoesNotKnow) {
+    const std::string s = fixture("v211_types.11o");
+    auto r = run({"--in", dash(s), "--rnx", "-2.10", "--out", "-o.10o"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const std::string w = "Avertissement [" + s + "] : ";
+    EXPECT_EQ(r.err, w + "Type d'observation C2 sans équivalent RINEX 2.10 — supprimé\n" + w +
+                         "Type d'observation L5 sans équivalent RINEX 2.10 — supprimé\n" + w +
+                         "Constellation E (Galileo) sans équivalent RINEX 2.10 — supprimée\n");
+    const std::string out = read_file(datas / "o.10o");
+    EXPECT_NE(out.find(hl("     3    C1    L1    L2", "# / TYPES OF OBSERV")), std::string::npos) << out;
+    EXPECT_EQ(out.find("E11"), std::string::npos);
+    EXPECT_EQ(out.find("PRN / # OF OBS"), std::string::npos);
+    EXPECT_NE(out.find(hl("     2", "# OF EPOCHS")), std::string::npos);
+    EXPECT_NE(out.find(" 23 11  7  0  0  0.0000000  0  1G05" + std::string(33, ' ') +
+                       "\n  20000000.001   100000000.001   100000001.001\n"
+                       " 23 11  7  0  1  0.0000000  0  1G05"),
+              std::string::npos)
+        << out;
+}
+
+TEST_F(CliFidelity, TruncatedEpochsAreNamedAndLeftAsTheyAre) {
+    const std::string v3 = fixture("truncated.rnx"), v2 = fixture("truncated.10o");
+    auto r = run({"--in", dash(v3), "--out", "-o.rnx"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const std::string w = "Avertissement [" + v3 + "] : ";
+    EXPECT_EQ(r.err, w + "époque 2023-11-07 00:00:30 incohérente : 42 satellite(s) annoncé(s), 3 enregistrement(s) "
+                         "présent(s) — données laissées telles quelles\n" +
+                         w + "époque 2023-11-07 00:01:00 incohérente : 999 satellite(s) annoncé(s), 2 "
+                             "enregistrement(s) présent(s) — données laissées telles quelles\n");
+    EXPECT_NE(read_file(datas / "o.rnx").find("> 2023 11 07 00 00 30.0000000  0 42\n"), std::string::npos);
+    auto r2 = run({"--in", dash(v2), "--out", "-o.10o"});
+    ASSERT_EQ(r2.code, 0) << r2.err;
+    EXPECT_EQ(r2.err, "Avertissement [" + v2 + "] : époque 2023-11-07 00:00:30 incohérente : 3 satellite(s) "
+                      "annoncé(s), 1 enregistrement(s) présent(s) — données laissées telles quelles\n");
+}
+
 }  // namespace
 }  // namespace kelvora::cli

@@ -173,17 +173,21 @@ TEST(V2Body, ConversionOfEpochsEventsAndRecords) {
         g01, "\n", "R02  21000000.250\n",
         ">                              4  2\n",  // an event with blank date fields
         "     header record looking like G05  1.0\n", "G05  1.000\n",
-        "> 2005 01 02 03 05 00.0000000  0  0\n",
+        "> 2005 01 02 03 05 00.0000000  0  0\n",   // emptied by the reduction: dropped
+        "> 2005 01 02 03 05 15.0002755  0  1\n",   // a receiver whose epochs drift: its own seven decimals
+        "R02  21000000.250\n",
     };
-    auto out = convert_data_v3_to_v2(Lines::from_texts(body), plan).to_strings();
+    std::int64_t emptied = 0;
+    auto out = convert_data_v3_to_v2(Lines::from_texts(body), plan, &emptied).to_strings();
     std::vector<std::string> want{
         " 05  1  2  3  4 30.0000000  0  2G01R02" + std::string(30, ' ') + " 0.000000123\n",
         "  20000000.123 7 105000000.12345   81000000.5  5\n",
         "  21000000.250\n",
         std::string(26, ' ') + "  4  2\n", body[6], body[7],
-        " 05  1  2  3  5  0.0000000  0  0\n",
+        " 05  1  2  3  5 15.0002755  0  1R02\n", "  21000000.250\n",
     };
     EXPECT_EQ(out, want);
+    EXPECT_EQ(emptied, 1);
     // An observation epoch whose date cannot be read stops the conversion.
     EXPECT_THROW(convert_data_v3_to_v2(Lines::from_texts({">                              0  1\n", g01}), plan),
                  std::invalid_argument);

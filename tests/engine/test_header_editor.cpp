@@ -95,6 +95,9 @@ TEST(HeaderEditor, MarkerAntennaIntervalAndTimeInsertions) {
     EditSettings with_delta;
     with_delta.delta = Triple{1.5, -0.25, 1234567.00006};
     with_delta.xyz = Triple{1, 2, 3};
+    EditSettings only_xyz;
+    only_xyz.xyz = Triple{1, 2, 3};
+    const std::string xyz_line = built("        1.0000        2.0000        3.0000", "APPROX POSITION XYZ");
     EditSettings empty_texts;
     empty_texts.marker_name = "";
     empty_texts.observer = "";
@@ -122,10 +125,17 @@ TEST(HeaderEditor, MarkerAntennaIntervalAndTimeInsertions) {
          {VERSION3, built("     0.000", "INTERVAL"), END}},
         {"interval 0 inserted before the end", zero_interval, 3.04, {VERSION3, NAME, END},
          {VERSION3, NAME, built("     0.000", "INTERVAL"), END}},
-        {"delta inserted after the antenna, xyz never inserted", with_delta, 3.04, {VERSION3, ant, END},
-         {VERSION3, ant, built("        1.5000       -0.2500  1234567.0001", "ANTENNA: DELTA H/E/N"), END}},
+        {"position and delta inserted after the antenna, in this order", with_delta, 3.04, {VERSION3, ant, END},
+         {VERSION3, ant, xyz_line, built("        1.5000       -0.2500  1234567.0001", "ANTENNA: DELTA H/E/N"), END}},
+        {"no antenna line: the position goes before the delta", only_xyz, 3.04, {VERSION3, NAME, delta, END},
+         {VERSION3, NAME, xyz_line, delta, END}},
+        {"neither antenna nor delta: the position goes before the end", only_xyz, 3.04, {VERSION3, NAME, END},
+         {VERSION3, NAME, xyz_line, END}},
+        {"an existing position is rewritten, nothing inserted", only_xyz, 3.04,
+         {VERSION3, ant, built("     0.0000        0.0000        0.0000", "APPROX POSITION XYZ"), END},
+         {VERSION3, ant, xyz_line, END}},
         {"delta rewritten", with_delta, 3.04, {VERSION3, ant, delta, END},
-         {VERSION3, ant, built("        1.5000       -0.2500  1234567.0001", "ANTENNA: DELTA H/E/N"), END}},
+         {VERSION3, ant, xyz_line, built("        1.5000       -0.2500  1234567.0001", "ANTENNA: DELTA H/E/N"), END}},
         {"first rewritten keeps its time system, last follows it with a blank one", times, 3.04,
          {VERSION3, first, END},
          {VERSION3, built("  2022     2     3     4     5    6.2500000     GLO", "TIME OF FIRST OBS"), new_last_blank, END}},
@@ -169,12 +179,15 @@ TEST(HeaderEditor, ObserverReceiverAntennaFields) {
     const Case cases[] = {
         {"agency of 40 fills columns 21-60", cfg([&](EditSettings& c) { c.agency = a40; }), obs,
          built("OLD OBSERVER        " + a40, "OBSERVER / AGENCY")},
-        {"agency of 25 leaves the first 15 of the old third part",
-         cfg([&](EditSettings& c) { c.agency = a25; }), obs,
-         built("OLD OBSERVER        " + a25 + "EXTRA PART OF L", "OBSERVER / AGENCY")},
-        {"observer alone realigns the old parts", cfg([](EditSettings& c) { c.observer = "ME"; }),
+        {"agency of 25 replaces the whole old agency", cfg([&](EditSettings& c) { c.agency = a25; }), obs,
+         built("OLD OBSERVER        " + a25, "OBSERVER / AGENCY")},
+        {"a short agency keeps nothing of a long old one",
+         cfg([&](EditSettings& c) { c.agency = "Audit Agency Ltd"; }),
+         hl("SURVEYOR            Republicki Geodetski Zavod", "OBSERVER / AGENCY"),
+         built("SURVEYOR            Audit Agency Ltd", "OBSERVER / AGENCY")},
+        {"observer alone keeps the old columns 21-60 as they are", cfg([](EditSettings& c) { c.observer = "ME"; }),
          hl(ljust("  OLD OBS", 20) + ljust("   OLD AG", 20) + "  EXTRA", "OBSERVER / AGENCY"),
-         built(ljust("ME", 20) + ljust("OLD AG", 20) + "EXTRA", "OBSERVER / AGENCY")},
+         built(ljust("ME", 20) + ljust("   OLD AG", 20) + "  EXTRA", "OBSERVER / AGENCY")},
         {"typed UTF-8 counts code points and becomes ?",
          cfg([](EditSettings& c) { c.observer = "J\xc3\xa9r\xc3\xb4me \xf0\x9f\x9b\xb0"; }), obs,
          built(ljust("J?r?me ?", 20) + ljust("OLD AGENCY", 20) + "EXTRA PART OF LINE", "OBSERVER / AGENCY")},

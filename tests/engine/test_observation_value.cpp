@@ -78,9 +78,9 @@ TEST(PrBounds, RangesAndStrictTests) {
     EXPECT_TRUE(g.out_of_range(33000000.001));
     EXPECT_TRUE(g.out_of_range(INFINITY));
     EXPECT_FALSE(g.out_of_range(NAN));
-    EXPECT_EQ(pr_range_for('J').min, 35000000.0);
+    EXPECT_EQ(pr_range_for('J').min, 32000000.0);  // QZSS's inclined orbits come down to 32,600 km
     EXPECT_EQ(pr_range_for('X').min, PR_DEFAULT.min);
     EXPECT_EQ(pr_range_for('\0').max, 50000000.0);
-    EXPECT_EQ(PR_RANGE_TABLE['E'].min, 20000000.0);
+    EXPECT_EQ(PR_RANGE_TABLE['E'].min, 17000000.0);  // E14 and E18 come down to 17,300 km
     EXPECT_EQ(PR_RANGE_TABLE['5'].max, PR_DEFAULT.max);
 }

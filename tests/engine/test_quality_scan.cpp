@@ -105,8 +105,18 @@ TEST(QualityScanV3, ObservationChecks) {
         {"nan and fortran exponent", gps, obs("G05", {"nan", "1.2D+07"}), {1, 0, 0, 0, 0, 0, 0, 0}},
         {"doppler at the limit", gps, obs("G05", {"", "", "-15000.000"}), {1, 0, 0, 0, 0, 0, 0, 0}},
         {"doppler beyond", gps, obs("G05", {"", "", "-15000.001"}), {1, 0, 0, 0, 0, 0, 0, 1}},
+        // two weak signals in one record are one epoch with an anomaly
         {"snr 19.999 / 20 / W / P / X", snr, obs("G05", {"19.999", "10.000", "10.000", "10.000"}),
-         {1, 0, 0, 0, 0, 0, 2, 0}},
+         {1, 0, 0, 0, 0, 0, 1, 0}},
+        {"two negative pseudoranges, one epoch", hl("G    2 C1C C2W", "SYS / # / OBS TYPES"),
+         obs("G05", {"-5.000", "-6.000"}), {1, 0, 1, 0, 0, 0, 0, 0}},
+        // the eccentric Galileo satellites come down to 17,300 km, QZSS's inclined orbits to 32,600 km
+        {"galileo in an eccentric orbit", hl("E    1 C1C", "SYS / # / OBS TYPES"), obs("E14", {"17400000.000"}),
+         {1, 0, 0, 0, 0, 0, 0, 0}},
+        {"below galileo's perigee", hl("E    1 C1C", "SYS / # / OBS TYPES"), obs("E14", {"16900000.000"}),
+         {1, 0, 0, 1, 0, 0, 0, 0}},
+        {"qzss on its inclined orbit", hl("J    1 C1C", "SYS / # / OBS TYPES"), obs("J01", {"32700000.000"}),
+         {1, 0, 0, 0, 0, 0, 0, 0}},
         {"snr 20, 0 and negative", snr, obs("G05", {"20.000", "", "", "0.000"}), {1, 0, 0, 0, 0, 0, 0, 0}},
         {"digit in column 4", gps, "G0512345678.123\n", {1, 1, 0, 1, 0, 0, 0, 0}},
         {"id only", gps, "G05\n", {1, 0, 0, 0, 0, 0, 0, 0}},
@@ -150,7 +160,7 @@ TEST(QualityScanV3, EpochWalkAndEventBlocks) {
         obs("G01", {"-1.000"}),
     };
     QcTallies t = s.collect();
-    EXPECT_EQ(t.total_epochs, 4);
+    EXPECT_EQ(t.total_epochs, 3);  // observation epochs only: the dated event is not in the total
     EXPECT_EQ(t.special_epochs, 2);
     EXPECT_EQ(t.epoch_times.size(), 3u);  // the event at 10:01:00 is not an observation epoch
     EXPECT_EQ(tallies_of(t, "G01"), (Counts{3, 0, 3, 0, 0, 0, 0, 0}));
@@ -175,8 +185,9 @@ TEST(QualityScanV2, RecordPass) {
         s.data = {v2epoch(2, "G05 05"), rec({"-1.000", "-1.000", "-1.000", "99999.000", "10.000"}),
                   rec({"0.000", "19.000"}), rec({"20000000.000"}), rec({"40000000.000"})};
         QcTallies t = s.collect();
-        // " 05" is a GPS satellite: counted and judged with G05 (its second record is out of range).
-        EXPECT_EQ(tallies_of(t, "G05"), (Counts{2, 0, 1, 1, 1, 0, 2, 0}));
+        // " 05" is a GPS satellite: counted and judged with G05 (its second record is out of range); its
+        // two weak signals of the first record count one epoch.
+        EXPECT_EQ(tallies_of(t, "G05"), (Counts{2, 0, 1, 1, 1, 0, 1, 0}));
         EXPECT_EQ(t.sats.size(), 1u);
         EXPECT_EQ(t.total_epochs, 1);
     }
@@ -209,7 +220,7 @@ TEST(QualityScanV2, RecordPass) {
                   rec({"", "", "", "", "", "-1.000"}),
                   v2epoch(2, "G03")};  // its second id field is blank, and the body ends inside its records
         QcTallies t = s.collect();
-        EXPECT_EQ(t.total_epochs, 5);
+        EXPECT_EQ(t.total_epochs, 3);  // the two event epochs are not observation epochs
         EXPECT_EQ(t.special_epochs, 2);
         EXPECT_FALSE(t.find("G01"));
         EXPECT_EQ(tallies_of(t, "G02")[QC_PR_NEGATIVE], 0);  // the -1 moved 5 columns right, into S2
@@ -353,7 +364,8 @@ TEST(QualityScanIssues, EventEpochsTakeNoPartInGapsAndDuplicates) {
     QualityScanResult r = run_qc(h, d, 3.04, "en");
     ASSERT_EQ(r.issues.size(), 1u);
     EXPECT_EQ(r.issues[0].code, "EPOCH_FLAG");
-    EXPECT_EQ(r.total_epochs, 3);
+    EXPECT_EQ(r.issues[0].total, 2);  // "out of" the observation epochs
+    EXPECT_EQ(r.total_epochs, 2);
     EXPECT_EQ(r.sat_counts.at('G').at("G01"), 2);
 }
 

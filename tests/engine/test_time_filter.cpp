@@ -108,10 +108,29 @@ TEST(FilterData, ThinningStep) {
     for (const Case& c : cases) EXPECT_EQ(kept_times(run(v3_body(c.seconds), c.r)), c.want);
 }
 
-TEST(FilterData, GapShiftsLaterPicks) {
-    std::vector<double> s = every(1, 40);         // 0 .. 39
-    for (double x : every(1, 40, 45)) s.push_back(x);  // gap of 5 s, then 45 .. 84
-    EXPECT_EQ(kept_times(run(v3_body(s), {30.0})), (std::vector<double>{0, 30, 65}));
+// Thinning stays on the grid of the first observation epoch of the window: after a gap, on a receiver
+// whose epochs drift by microseconds, and when a grid point has no epoch at all.
+TEST(FilterData, ThinningKeepsTheTimeGrid) {
+    std::vector<double> gap = every(1, 40);               // 0 .. 39
+    for (double x : every(1, 40, 45)) gap.push_back(x);  // gap of 5 s, then 45 .. 84
+    std::vector<double> drift;                            // 15 s epochs 0.275 ms late, drifting by 2 us
+    for (int i = 0; i < 12; ++i) drift.push_back(at(15 * i + 0.000275 - 0.000002 * i).seconds_since(T0));
+    std::vector<double> hole = every(15, 4);              // 0 .. 45, nothing from 46 to 104, then 105 .. 165
+    for (double x : every(15, 5, 105)) hole.push_back(x);
+    std::vector<double> shifted = every(15, 3);            // after the gap the epochs come 5 s off the grid
+    for (double x : every(15, 4, 50)) shifted.push_back(x);
+    struct Case {
+        std::vector<double> seconds;
+        double interval;
+        std::vector<double> want;
+    } cases[] = {
+        {gap, 30.0, {0, 30, 60}},
+        {drift, 30.0, {drift[0], drift[2], drift[4], drift[6], drift[8], drift[10]}},
+        {hole, 30.0, {0, 30, 120, 150}},  // 60 and 90 have no epoch; 105 and 135 are off the grid
+        {shifted, 30.0, {0, 30, 65, 95}},  // within half the observed interval (7.5 s) of 60 and 90
+        {every(1.5, 9), 3.0, {0, 3, 6, 9, 12}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(kept_times(run(v3_body(c.seconds), {c.interval})), c.want);
 }
 
 TEST(FilterData, EventBlocks) {
