@@ -7,41 +7,21 @@
 
 namespace kelvora::engine {
 
-namespace {
+bool ThinningGrid::keeps(const DateTime& t, std::int64_t& next_k) const {
+    const double offset = static_cast<double>(t.micros_since(t0));
+    if (offset < 0) return false;
+    const double q = offset / grid_us;
+    if (q > static_cast<double>(last_k) + 1.0) return false;
+    const auto k = static_cast<std::int64_t>(std::nearbyint(q));
+    const double distance = k == 0 ? offset : std::fabs(offset - static_cast<double>(k) * grid_us);
+    if (k < next_k || distance > tolerance_us) return false;
+    next_k = k + 1;
+    return true;
+}
 
-// The grid of a thinning: points t0 + k * grid_us, an epoch within tolerance_us of a point standing for it.
-struct Thinning {
-    bool active = false;
-    DateTime t0;
-    double grid_us = 0;
-    double tolerance_us = 0;
-    std::int64_t last_k = 0;  // the last point the epochs reach (0 for a huge or infinite interval)
-
-    // Whether the observation epoch at `t` is the first one on a grid point not yet taken (from next_k on).
-    bool keeps(const DateTime& t, std::int64_t& next_k) const {
-        const double offset = static_cast<double>(t.micros_since(t0));
-        if (offset < 0) return false;
-        const double q = offset / grid_us;
-        if (q > static_cast<double>(last_k) + 1.0) return false;
-        const auto k = static_cast<std::int64_t>(std::nearbyint(q));
-        const double distance = k == 0 ? offset : std::fabs(offset - static_cast<double>(k) * grid_us);
-        if (k < next_k || distance > tolerance_us) return false;
-        next_k = k + 1;
-        return true;
-    }
-};
-
-Thinning thinning_of(const std::vector<EpochBlock>& blocks, double new_interval) {
-    const DateTime* first = nullptr;
-    const DateTime* second = nullptr;
-    const DateTime* last = nullptr;
-    for (const EpochBlock& e : blocks) {
-        if (!e.dt || e.kind != EpochBlock::Kind::observation) continue;
-        if (!first) first = &*e.dt;
-        else if (!second) second = &*e.dt;
-        last = &*e.dt;
-    }
-    Thinning t;
+ThinningGrid ThinningGrid::of(const DateTime* first, const DateTime* second, const DateTime* last, double new_interval) {
+    ThinningGrid t;
+    if (!first) return t;
     const double orig = second ? second->seconds_since(*first) : new_interval;
     if (!(orig > 0.0 && new_interval > orig)) return t;
     // The grid is the requested interval when it is a whole multiple of the observed one (a receiver
@@ -53,9 +33,23 @@ Thinning thinning_of(const std::vector<EpochBlock>& blocks, double new_interval)
     t.t0 = *first;
     t.grid_us = (std::fabs(ratio - step) <= 1e-4 ? new_interval : step * orig) * 1e6;
     t.tolerance_us = orig * 1e6 / 2;
-    const double span = static_cast<double>(last->micros_since(*first));
-    t.last_k = static_cast<std::int64_t>(std::floor(span / t.grid_us));
+    t.last_k = static_cast<std::int64_t>(std::floor(static_cast<double>(last->micros_since(*first)) / t.grid_us));
     return t;
+}
+
+namespace {
+
+ThinningGrid thinning_of(const std::vector<EpochBlock>& blocks, double new_interval) {
+    const DateTime* first = nullptr;
+    const DateTime* second = nullptr;
+    const DateTime* last = nullptr;
+    for (const EpochBlock& e : blocks) {
+        if (!e.dt || e.kind != EpochBlock::Kind::observation) continue;
+        if (!first) first = &*e.dt;
+        else if (!second) second = &*e.dt;
+        last = &*e.dt;
+    }
+    return ThinningGrid::of(first, second, last, new_interval);
 }
 
 }  // namespace
@@ -76,7 +70,7 @@ Lines filter_data(const Lines& data_lines, double version, std::optional<double>
 
     // Thinning on the time grid t0 + k g, t0 the first observation epoch left, from the observed
     // interval of the first two observation epochs left.
-    const Thinning thin = new_interval && !blocks.empty() ? thinning_of(blocks, *new_interval) : Thinning{};
+    const ThinningGrid thin = new_interval && !blocks.empty() ? thinning_of(blocks, *new_interval) : ThinningGrid{};
 
     // Selection: on each grid point the first observation epoch within half the observed interval of it;
     // loose and event blocks pass untested.

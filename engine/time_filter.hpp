@@ -13,12 +13,30 @@
 // unless it is positive and smaller than the requested one. A huge or infinite interval keeps only the
 // first observation epoch.
 #pragma once
+#include <cstdint>
 #include <optional>
 
 #include "base/datetime.hpp"
 #include "engine/lines.hpp"
 
 namespace kelvora::engine {
+
+// The grid of a thinning: points t0 + k * grid_us from the first observation epoch, an epoch within
+// tolerance_us (half the observed interval) of a point standing for it. Shared with the window's epoch
+// preview, so that both keep the same epochs.
+struct ThinningGrid {
+    bool active = false;  // false: nothing is thinned
+    DateTime t0;
+    double grid_us = 0;
+    double tolerance_us = 0;
+    std::int64_t last_k = 0;  // the last point the epochs reach (0 for a huge or infinite interval)
+
+    // From the first, second and last observation epochs left by the window (null when there are none).
+    static ThinningGrid of(const DateTime* first, const DateTime* second, const DateTime* last, double new_interval);
+    // Whether the observation epoch at `t` (epochs taken in file order) is the first one on a grid point
+    // not yet taken, from next_k on; advances next_k past the point it takes.
+    bool keeps(const DateTime& t, std::int64_t& next_k) const;
+};
 
 // The kept lines (sharing the storage of `data_lines`). With no interval and no bound the body comes back
 // as it is, not even looked at.

@@ -122,31 +122,24 @@ EpochIndex::Kept EpochIndex::keep(std::optional<double> interval, const std::opt
     auto in_window = [&](const Block& b) {
         return !b.dt || !((t1 && *b.dt < *t1) || (t2 && *b.dt > *t2));
     };
-    std::int64_t step = 1;
+    engine::ThinningGrid grid;
     if (interval) {
         const DateTime* first = nullptr;
         const DateTime* second = nullptr;
-        std::int64_t observations = 0;
+        const DateTime* last = nullptr;
         for (const Block& b : blocks_) {
             if (!in_window(b) || !b.observation) continue;
-            ++observations;
             if (!first) first = &*b.dt;
             else if (!second) second = &*b.dt;
+            last = &*b.dt;
         }
-        if (observations > 0) {
-            const double orig = second ? second->seconds_since(*first) : *interval;
-            if (orig > 0.0 && *interval > orig) {
-                const double ratio = *interval / orig;
-                if (ratio >= static_cast<double>(observations)) step = observations;
-                else step = std::max<std::int64_t>(1, static_cast<std::int64_t>(std::nearbyint(ratio)));
-            }
-        }
+        grid = engine::ThinningGrid::of(first, second, last, *interval);
     }
     Kept out;
-    std::int64_t count = 0;
+    std::int64_t next_k = 0;
     for (const Block& b : blocks_) {
         if (!in_window(b)) continue;
-        if (b.observation && count++ % step != 0) continue;
+        if (grid.active && b.observation && !grid.keeps(*b.dt, next_k)) continue;
         out.epochs += b.epochs;
         if (b.first && (!out.first || *b.first < *out.first)) out.first = b.first;
         if (b.last && (!out.last || *b.last > *out.last)) out.last = b.last;
