@@ -3,6 +3,7 @@
 // finished form.
 #include "ui/mainwindow/header_sections.hpp"
 #include "ui/mainwindow/main_window.hpp"
+#include "ui/mainwindow/selection_sections.hpp"
 #include "ui/theme.hpp"
 
 namespace kelvora::ui::mainwindow {
@@ -38,6 +39,10 @@ Sections program_sections() {
     put(Slot::rec_ant, make_rec_ant_section());
     put(Slot::position, make_position_section());
     put(Slot::delta, make_delta_section());
+    SelectionSections data = make_selection_sections();
+    put(Slot::signals, std::move(data.signals));
+    put(Slot::time, std::move(data.time));
+    put(Slot::log, std::move(data.log));
     return s;
 }
 

@@ -75,6 +75,9 @@ TEST_F(MainWindowTest, ALoadedFileFillsTheHeaderFieldsWithItsValues) {
     EXPECT_EQ(w->form().observer.agency.get(), hv.agency.value_or(""));
     EXPECT_EQ(w->form().rec_ant.ant_type.get(), hv.ant_type.value_or(""));
     EXPECT_EQ(w->form().position.x.get(), kelvora::format_fixed((*hv.xyz)[0], 4));
+    // The status line says that signals are being scanned until the signal scan of the load is back.
+    const std::string scanning = kelvora::settings::T("scan_running");
+    EXPECT_TRUE(pump_until(in(), [&] { return w->form().file.info.get() != scanning; }));
     EXPECT_EQ(w->form().file.info.get(), "RINEX 2.10 \u00B7 120 epochs  \u00B7  17 header lines");
     EXPECT_EQ(cget(*w->widget("_ent_marker_type"), "-state"), "disabled");
     EXPECT_EQ(cget(*w->widget("_lbl_marker_type_hint"), "-text"), "RINEX 2: field not applicable");
