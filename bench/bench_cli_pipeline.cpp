@@ -2,7 +2,9 @@
 // GLONASS, conversion to RINEX 2.11, write), against convbin doing the same job on the same file, on the
 // generated 500 MB RINEX 3.04 file and on the unpacked full-day shared file. Both programs run as child
 // processes: the figures are their wall times and their peak resident memory (from wait4), with the
-// ratio of the times and our peak as a multiple of the file size.
+// ratio of the times and our peak as a multiple of the file size. Beside it, a header-only edit and a
+// conversion alone, each against a durable copy of the same file (dd with fsync) and the conversion
+// against convbin, all as processes side by side in each iteration.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -108,6 +110,58 @@ void BM_CliPipelineVersusConvbin(benchmark::State& state, Job job) {
     state.counters["convbin_out_MB"] = fs::exists(theirs) ? static_cast<double>(fs::file_size(theirs)) / 1e6 : 0.0;
 }
 
+// A durable copy of `in` (dd with fsync, as our writer syncs too): the floor of any job that writes a
+// file of that size.
+ChildRun durable_copy(const fs::path& in, const fs::path& out) {
+    return run_child({"/usr/bin/dd", "if=" + in.string(), "of=" + out.string(), "bs=4M", "conv=fsync", "status=none"});
+}
+
+// One kelvora-cli job against convbin (when given) and a durable copy, side by side in each iteration.
+void BM_CliJobVersusPeers(benchmark::State& state, fs::path in, std::vector<std::string> job,
+                          std::vector<std::string> convbin) {
+    const std::uint64_t size = fs::file_size(in);
+    const fs::path copy = bench::bench_dir() / (in.filename().string() + ".copy");
+    std::vector<std::string> ours = {kelvora_cli().string(), "--in", "-" + in.string()};
+    ours.insert(ours.end(), job.begin(), job.end());
+    double t_ours = 0, t_convbin = 0, t_copy = 0;
+    ChildRun a;
+    for (auto _ : state) {
+        a = run_child(ours);
+        if (a.status != 0) {
+            state.SkipWithError("kelvora-cli failed");
+            return;
+        }
+        if (!convbin.empty()) t_convbin += run_child(convbin).seconds;
+        t_copy += durable_copy(in, copy).seconds;
+        t_ours += a.seconds;
+        state.SetIterationTime(a.seconds);
+    }
+    const double runs = static_cast<double>(state.iterations());
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
+    state.counters["ours_s"] = t_ours / runs;
+    state.counters["copy_s"] = t_copy / runs;
+    state.counters["x_copy"] = t_ours / t_copy;
+    if (!convbin.empty()) state.counters["convbin_x"] = t_convbin / t_ours;
+    state.counters["peak_x_file"] = static_cast<double>(a.peak_bytes) / static_cast<double>(size);
+}
+
+void register_jobs(const std::string& label, const fs::path& in, int iterations) {
+    const fs::path out = bench::bench_dir() / (in.filename().string() + ".job.out");
+    benchmark::RegisterBenchmark(("HeaderEditVersusCopy/" + label).c_str(), BM_CliJobVersusPeers, in,
+                                 std::vector<std::string>{"--mna", "-BENCH", "--outx", "-" + out.string()},
+                                 std::vector<std::string>{})
+        ->UseManualTime()
+        ->Iterations(iterations)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("ConversionVersusConvbinAndCopy/" + label).c_str(), BM_CliJobVersusPeers, in,
+                                 std::vector<std::string>{"--rnxx", "-2.11", "-" + out.string()},
+                                 std::vector<std::string>{"/usr/bin/convbin", "-r", "rinex", in.string(), "-v", "2.11",
+                                                          "-o", out.string() + ".convbin"})
+        ->UseManualTime()
+        ->Iterations(iterations)
+        ->Unit(benchmark::kMillisecond);
+}
+
 const bool registered = [] {
     const auto files = bench::large_bench_files();
     benchmark::RegisterBenchmark("CliPipeline/gen304_1s_500MB", BM_CliPipelineVersusConvbin,
@@ -115,7 +169,9 @@ const bool registered = [] {
         ->UseManualTime()
         ->Iterations(1)
         ->Unit(benchmark::kSecond);
+    register_jobs("gen304_1s_500MB", files[0].path, 1);
     const fs::path nya = bench::full_day_real_file();
+    if (!nya.empty()) register_jobs("NYA100NOR_full_day", nya, 5);
     if (!nya.empty())
         benchmark::RegisterBenchmark("CliPipeline/NYA100NOR_full_day", BM_CliPipelineVersusConvbin,
                                      Job{nya, "2024-05-07 02:00:00", "2024-05-07 22:00:00", 60})
