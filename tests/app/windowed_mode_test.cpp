@@ -86,7 +86,8 @@ TEST(WindowedMode, StartFileIsShownAtOnceAndLoadedLaterOrReportedMissing) {
         for (const auto& [w, at] : window.events) what.push_back(w);
         EXPECT_EQ(what, c.events);
         if (window.events.size() == 2) {
-            EXPECT_GE(window.events[1].second, 100);
+            // Tk's timers count whole milliseconds on their own clock: allow the last one of rounding.
+            EXPECT_GE(window.events[1].second, 99);
         }
         ASSERT_EQ(services.requests.size(), c.warning ? 1u : 0u);
         if (c.warning) {
