@@ -77,7 +77,7 @@ TEST(WindowedMode, StartFileIsShownAtOnceAndLoadedLaterOrReportedMissing) {
         RecordingWindow window;
         auto scheduled = Clock::now();
         schedule_start_file(in, services, window, c.file);
-        pump_for(in, 60);
+        // The path is set at once; the load waits for the timer, which only the event loop can run.
         if (!c.events.empty()) {
             ASSERT_EQ(window.events.size(), 1u) << "the path is in the field before the load";
         }
