@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -14,35 +15,70 @@ namespace kelvora {
 
 namespace fs = std::filesystem;
 
-void write_file_atomic(const fs::path& dest, std::string_view data) {
+namespace {
+
+// The umask from /proc/self/status ("Umask:\t0022"), read without changing it; where that line is
+// missing, set and restored once, before main() runs and so before any other thread exists.
+mode_t learn_umask() noexcept {
+    if (std::FILE* f = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        unsigned value = 0;
+        bool found = false;
+        while (!found && std::fgets(line, sizeof line, f))
+            found = std::sscanf(line, "Umask: %o", &value) == 1;
+        std::fclose(f);
+        if (found) return static_cast<mode_t>(value & 0777);
+    }
+    const mode_t mask = umask(0);
+    umask(mask);
+    return mask;
+}
+
+const mode_t startup_umask = learn_umask();
+
+std::size_t at_least_a_page(std::size_t n) { return n < 4096 ? 4096 : n; }
+
+}  // namespace
+
+AtomicFileWriter::AtomicFileWriter(const fs::path& dest, std::size_t buffer_size)
+    : dest_(dest), buf_(new char[at_least_a_page(buffer_size)]), cap_(at_least_a_page(buffer_size)) {
     fs::path dir = dest.parent_path();
     if (dir.empty()) dir = ".";
-    std::string name = dest.filename().string();
-    name.insert(0, 1, '.');
+    std::string name = ".";
+    name += dest.filename().string();
     name += ".tmp-XXXXXX";
     std::string tmpl = (dir / name).string();
-    int fd = mkostemp(tmpl.data(), O_CLOEXEC);
-    if (fd < 0) throw std::runtime_error("cannot create a temporary file beside " + dest.string() + ": " +
-                                         std::strerror(errno));
-    auto fail = [&](const char* what) {
-        int err = errno;
-        close(fd);
-        unlink(tmpl.c_str());
-        throw std::runtime_error(std::string(what) + " " + dest.string() + ": " + std::strerror(err));
-    };
-    // Keep the permissions of a file being replaced; a new file gets the usual 0666 less the umask.
+    fd_ = mkostemp(tmpl.data(), O_CLOEXEC);
+    if (fd_ < 0)
+        throw std::runtime_error("cannot create a temporary file beside " + dest.string() + ": " +
+                                 std::strerror(errno));
+    tmp_ = tmpl;
     struct stat st{};
     if (stat(dest.c_str(), &st) == 0) {
-        fchmod(fd, st.st_mode & 07777);
+        fchmod(fd_, st.st_mode & 07777);
     } else {
-        mode_t mask = umask(0);
-        umask(mask);
-        fchmod(fd, 0666 & ~mask);
+        fchmod(fd_, 0666 & ~startup_umask);
     }
-    const char* p = data.data();
-    std::size_t left = data.size();
+}
+
+AtomicFileWriter::~AtomicFileWriter() {
+    if (done_) return;
+    if (fd_ >= 0) close(fd_);
+    unlink(tmp_.c_str());
+}
+
+void AtomicFileWriter::fail(const char* what) {
+    const int err = errno;
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+    unlink(tmp_.c_str());
+    done_ = true;
+    throw std::runtime_error(std::string(what) + " " + dest_.string() + ": " + std::strerror(err));
+}
+
+void AtomicFileWriter::write_through(const char* p, std::size_t left) {
     while (left > 0) {
-        ssize_t w = write(fd, p, left);
+        const ssize_t w = ::write(fd_, p, left);
         if (w < 0) {
             if (errno == EINTR) continue;
             fail("cannot write");
@@ -50,17 +86,44 @@ void write_file_atomic(const fs::path& dest, std::string_view data) {
         p += w;
         left -= static_cast<std::size_t>(w);
     }
-    if (fsync(fd) != 0) fail("cannot flush");
-    if (close(fd) != 0) {
-        int err = errno;
-        unlink(tmpl.c_str());
-        throw std::runtime_error("cannot close " + dest.string() + ": " + std::strerror(err));
+}
+
+void AtomicFileWriter::flush() {
+    write_through(buf_.get(), used_);
+    used_ = 0;
+}
+
+char* AtomicFileWriter::reserve(std::size_t n) {
+    if (cap_ - used_ < n) flush();
+    return buf_.get() + used_;
+}
+
+void AtomicFileWriter::write(std::string_view bytes) {
+    if (bytes.size() >= cap_) {
+        flush();
+        write_through(bytes.data(), bytes.size());
+        return;
     }
-    if (rename(tmpl.c_str(), dest.c_str()) != 0) {
-        int err = errno;
-        unlink(tmpl.c_str());
-        throw std::runtime_error("cannot replace " + dest.string() + ": " + std::strerror(err));
-    }
+    if (cap_ - used_ < bytes.size()) flush();
+    std::memcpy(buf_.get() + used_, bytes.data(), bytes.size());
+    used_ += bytes.size();
+}
+
+void AtomicFileWriter::commit() {
+    if (done_) throw std::runtime_error("file already written: " + dest_.string());
+    flush();
+    if (fsync(fd_) != 0) fail("cannot flush");
+    const int fd = fd_;
+    fd_ = -1;
+    if (close(fd) != 0) fail("cannot close");
+    if (rename(tmp_.c_str(), dest_.c_str()) != 0) fail("cannot replace");
+    done_ = true;
+}
+
+void write_file_atomic(const fs::path& dest, std::string_view data) {
+    AtomicFileWriter w(dest, 64 << 10);
+    w.write(data);
+    w.commit();
 }
 
 bool try_write_file_atomic(const fs::path& dest, std::string_view data) noexcept {

@@ -1,15 +1,54 @@
 // Whole-file reads and atomic writes. A write goes to a temporary file in the destination's folder, is
-// flushed to disk and renamed over the destination, so a failure never leaves a truncated file.
+// flushed to disk and renamed over the destination, so a failure never leaves a truncated file. A file
+// being replaced keeps its permissions; a new one gets 0666 less the process's umask, learnt once at
+// start-up (umask is process-wide: setting it to read it would race with files other threads create).
 #pragma once
+#include <cstddef>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace kelvora {
 
-// Writes `data` atomically; throws std::runtime_error with the reason on failure (the temporary file is
-// removed and the destination left as it was).
+// A file written as a stream through a buffer into a temporary file of the destination's folder, and
+// renamed over the destination by commit(). Until then the destination is untouched; a writer destroyed
+// without commit() removes its temporary file. Errors throw std::runtime_error with the reason (the
+// temporary file is then removed and the destination left as it was).
+class AtomicFileWriter {
+public:
+    // Creates the temporary file.
+    explicit AtomicFileWriter(const std::filesystem::path& dest, std::size_t buffer_size = std::size_t{4} << 20);
+    ~AtomicFileWriter();
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+    // Bytes at least as long as the buffer go straight to the file.
+    void write(std::string_view bytes);
+    // Room for at least `n` bytes at the end of the buffer (n no larger than the buffer); the caller
+    // writes into it and then calls advance() with what it used.
+    char* reserve(std::size_t n);
+    void advance(std::size_t used) noexcept { used_ += used; }
+
+    // Flushes, syncs and renames over the destination.
+    void commit();
+
+private:
+    void flush();
+    void write_through(const char* p, std::size_t n);
+    [[noreturn]] void fail(const char* what);
+
+    std::filesystem::path dest_;
+    std::filesystem::path tmp_;
+    int fd_ = -1;
+    std::unique_ptr<char[]> buf_;
+    std::size_t cap_ = 0;
+    std::size_t used_ = 0;
+    bool done_ = false;
+};
+
+// Writes `data` atomically; throws std::runtime_error with the reason on failure.
 void write_file_atomic(const std::filesystem::path& dest, std::string_view data);
 
 // The same, reporting failure as false instead of throwing (settings writers ignore write errors).

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cstring>
 #include <filesystem>
 
 #include "base/atomic_file.hpp"
@@ -104,6 +105,38 @@ TEST(AtomicFile, ReplacesWholeOrLeavesTheOldFile) {
     EXPECT_EQ(entries, 2);  // out.txt and sub only
     EXPECT_FALSE(read_file_bytes(dir / "nothing"));
     EXPECT_EQ(skip_bom("\xEF\xBB\xBF[general]"), "[general]");
+}
+
+// The stream form: buffered pieces, reserved room and writes longer than the buffer keep their order;
+// a new file gets 0666 less the umask; a writer dropped before commit() leaves nothing behind.
+TEST(AtomicFile, StreamWriterPiecesPermissionsAndAbandon) {
+    testing::TempDir dir;
+    const auto dest = dir / "stream.txt";
+    const std::string big(10000, 'b');
+    {
+        AtomicFileWriter w(dest, 4096);
+        w.write("head,");
+        std::memcpy(w.reserve(4), "mid,", 4);
+        w.advance(4);
+        w.write(big);
+        w.write(",tail");
+        EXPECT_FALSE(std::filesystem::exists(dest));
+        w.commit();
+        EXPECT_THROW(w.commit(), std::runtime_error);
+    }
+    EXPECT_EQ(*read_file_bytes(dest), "head,mid," + big + ",tail");
+    const mode_t mask = umask(022);  // the test's own thread only: read it back as the writer saw it
+    umask(mask);
+    struct stat st{};
+    stat(dest.c_str(), &st);
+    EXPECT_EQ(st.st_mode & 0777, 0666u & ~mask);
+    {
+        AtomicFileWriter w(dir / "dropped.txt");
+        w.write("never committed");
+    }
+    int entries = 0;
+    for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir.path())) ++entries;
+    EXPECT_EQ(entries, 1);
 }
 
 }  // namespace
