@@ -124,7 +124,8 @@ EN-TÊTE — POSITION / TEMPS
   avant --tfo et --tlo, --tfo avant --tlo, --tfo+ après --tfo (si les deux
   sont présentes), --tlo+ après --tlo (si les deux sont présentes). BLOQUE
   s'il n'est pas respecté.
-  exemple valide : --int -30 --tfo -2026-03-12T00:00:00 --tlo -2026-03-12T23:59:00
+  exemple valide :
+    --int -30 --tfo -2026-03-12T00:00:00 --tlo -2026-03-12T23:59:00
 
 SATELLITES / CONSTELLATIONS
   --del -X            Supprime une constellation entière (X = G, R, E,
@@ -554,7 +555,7 @@ CABECERA — MARKER
 
 CABECERA — OBSERVADOR / RECEPTOR / ANTENA
   --obs -texto      Observador        (20 caracteres máx.)
-  --age -texto      Organismo         (40 caracteres máx.)
+  --age -texto      Agencia           (40 caracteres máx.)
   --nur -texto      N.º de receptor   (20 caracteres máx.)
   --tyr -texto      Tipo de receptor  (20 caracteres máx.)
   --ver -texto      Versión del receptor (20 caracteres máx.)
@@ -609,7 +610,8 @@ CABECERA — POSICIÓN / TIEMPO
   y de --tlo, --tfo antes de --tlo, --tfo+ después de --tfo (si ambos
   están presentes), --tlo+ después de --tlo (si ambos están presentes).
   BLOQUEA si no se respeta.
-  ejemplo válido: --int -30 --tfo -2026-03-12T00:00:00 --tlo -2026-03-12T23:59:00
+  ejemplo válido:
+    --int -30 --tfo -2026-03-12T00:00:00 --tlo -2026-03-12T23:59:00
 
 SATÉLITES / CONSTELACIONES
   --del -X            Elimina una constelación entera (X = G, R, E,
@@ -722,16 +724,16 @@ EXPORTACIÓN
                     1.ª columna si está indicado.
                     Separador opcional (código ASCII), misma convención
                     que los demás comandos con valor:
-                      -32 espacio (defecto)   -44 coma
-                      -58 dos puntos          -59 punto y coma
+                      -32 espacio (por defecto)   -44 coma
+                      -58 dos puntos              -59 punto y coma
                     p. ej. --dmsw -59   --ddg -44
 
   Las exportaciones --kml, --kmz y --dmsw/--dmsg/--ddw/--ddg rechazan una
   posición disparatada (distancia al centro de la Tierra fuera de un
   intervalo plausible), igual que la interfaz gráfica. Umbrales fijados en
   config.ini (Documents/Kelvora/Config/), sección [xyz_check]:
-    min_distance_m    (defecto 6000000)
-    max_margin_m       (defecto 50000)
+    min_distance_m    (por defecto 6000000)
+    max_margin_m       (por defecto 50000)
 
 AYUDA
   --help               Muestra esta ayuda y sale (código de retorno 0)
@@ -744,11 +746,11 @@ SINTAXE GERAL
 
   - Cada comando começa por --, em maiúsculas ou minúsculas.
   - Quando um comando espera um valor, este tem de ser precedido de um
-    hífen, colado ao valor: --mna -OMeuMarker
+    hífen, colado ao valor: --mna -MeuMarcador
     Um valor negativo precisa portanto de DOIS hífenes (o hífen de
     convenção + o sinal): --adh --0.5000
   - Se o caminho ou o valor contiver um espaço, coloque aspas EM VOLTA
-    do hífen+valor: --in -"C:\A Minha Pasta\f.rnx"
+    do hífen+valor: --in -"C:\Minha Pasta\f.rnx"
   - Podem encadear-se vários comandos na mesma linha.
   - Um único comando inválido bloqueia TODA a ordem: nenhum ficheiro é
     escrito, uma mensagem de erro identifica o ficheiro de origem e a
@@ -774,7 +776,8 @@ FICHEIRO DE ORIGEM / DESTINO
   --in   -ficheiro  Ficheiro RINEX de origem (obrigatório)
   --out  -ficheiro  Ficheiro de destino. Recusa substituir um ficheiro
                     existente.
-  --outx [-ficheiro] Como --out mas força a substituição. O único
+  --outx [-ficheiro]
+                    Como --out mas força a substituição. O único
                     comando com argumento opcional: --outx sozinho (sem
                     -ficheiro) força a substituição do nome predefinido,
                     em vez de exigir um caminho explícito. (--out e
@@ -803,7 +806,7 @@ CABEÇALHO — MARKER
 
 CABEÇALHO — OBSERVADOR / RECETOR / ANTENA
   --obs -texto      Observador        (20 caracteres no máx.)
-  --age -texto      Organismo         (40 caracteres no máx.)
+  --age -texto      Agência           (40 caracteres no máx.)
   --nur -texto      N.º do recetor    (20 caracteres no máx.)
   --tyr -texto      Tipo de recetor   (20 caracteres no máx.)
   --ver -texto      Versão do recetor (20 caracteres no máx.)
@@ -857,7 +860,8 @@ CABEÇALHO — POSIÇÃO / TEMPO
   e de --tlo, --tfo antes de --tlo, --tfo+ depois de --tfo (se ambos
   estiverem presentes), --tlo+ depois de --tlo (se ambos estiverem
   presentes). BLOQUEIA se não for respeitada.
-  exemplo válido: --int -30 --tfo -2026-03-12T00:00:00 --tlo -2026-03-12T23:59:00
+  exemplo válido:
+    --int -30 --tfo -2026-03-12T00:00:00 --tlo -2026-03-12T23:59:00
 
 SATÉLITES / CONSTELAÇÕES
   --del -X            Remove uma constelação inteira (X = G, R, E,
@@ -993,7 +997,7 @@ SINTAXE GERAL
   - Todo comando começa com --, em maiúsculas ou minúsculas.
   - Quando um comando espera um valor, ele precisa ser precedido de um
     hífen, colado ao valor: --mna -MeuMarker
-    Um valor negativo precisa portanto de DOIS hífens (o hífen de
+    Um valor negativo precisa portanto de DOIS hifens (o hífen de
     convenção + o sinal): --adh --0.5000
   - Se o caminho ou o valor contiver um espaço, coloque aspas EM VOLTA
     do hífen+valor: --in -"C:\Minha Pasta\f.rnx"
@@ -1051,7 +1055,7 @@ CABEÇALHO — MARKER
 
 CABEÇALHO — OBSERVADOR / RECEPTOR / ANTENA
   --obs -texto      Observador        (máx. 20 caracteres)
-  --age -texto      Órgão             (máx. 40 caracteres)
+  --age -texto      Agência           (máx. 40 caracteres)
   --nur -texto      Nº do receptor    (máx. 20 caracteres)
   --tyr -texto      Tipo de receptor  (máx. 20 caracteres)
   --ver -texto      Versão do receptor (máx. 20 caracteres)
@@ -1106,7 +1110,8 @@ CABEÇALHO — POSIÇÃO / TEMPO
   e de --tlo, --tfo antes de --tlo, --tfo+ depois de --tfo (se ambos
   estiverem presentes), --tlo+ depois de --tlo (se ambos estiverem
   presentes). BLOQUEIA se não for respeitada.
-  exemplo válido: --int -30 --tfo -2026-03-12T00:00:00 --tlo -2026-03-12T23:59:00
+  exemplo válido:
+    --int -30 --tfo -2026-03-12T00:00:00 --tlo -2026-03-12T23:59:00
 
 SATÉLITES / CONSTELAÇÕES
   --del -X            Remove uma constelação inteira (X = G, R, E,

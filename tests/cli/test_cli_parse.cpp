@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/utf8.hpp"
 #include "cli/cli_error.hpp"
 #include "cli/command.hpp"
 #include "cli/cross_checks.hpp"
@@ -36,6 +37,26 @@ TEST(CliVocabulary, TablesHoldTheThirtyFourSwitches) {
     EXPECT_EQ(*cli_max_len("--age"), 40u);
     EXPECT_FALSE(cli_max_len("--in"));
     EXPECT_EQ(_cli_exe_display_name(), "kelvora-cli");
+}
+
+// The help is read on terminals of 80 columns: no line of any language may wrap there, and an option's
+// description starts in the column of the others (a long option name takes a line of its own).
+TEST(CliHelp, FitsEightyColumnsWithDescriptionsAligned) {
+    for (const auto& [lang, raw] : CLI_HELP_TEXTS) {
+        const std::string text = cli_help_text(lang);
+        std::size_t start = 0, line_no = 1;
+        while (start < text.size()) {
+            std::size_t end = text.find('\n', start);
+            if (end == std::string::npos) end = text.size();
+            const std::string_view line(text.data() + start, end - start);
+            EXPECT_LE(utf8_length(line), 80u) << lang << " line " << line_no << ": " << line;
+            if (line.starts_with("  --outx") || line.starts_with("  --out ") || line.starts_with("  --in ")) {
+                EXPECT_TRUE(line.size() <= 20 || line[19] == ' ') << lang << " line " << line_no << ": " << line;
+            }
+            start = end + 1;
+            ++line_no;
+        }
+    }
 }
 
 TEST(CliVocabulary, TokenRules) {

@@ -71,8 +71,8 @@ TEST(PositionCheck, ThresholdsAndHeights) {
     EXPECT_EQ(text(high[0], "thr"), "6" + NB + "388" + NB + "137");
     EXPECT_NEAR(number(high[0], "elev"), 11863.0, 1e-6);
     EXPECT_EQ(settings::T_lang("en", high[0].key, high[0].values),
-              "\u26a0 Geodetic altitude very high (6" + NB + "390" + NB + "000 m > 6" + NB + "388" + NB +
-                  "137 m above ellipsoid)\nPlease check coordinates.");
+              "\u26a0 Position far above the ellipsoid: distance to Earth centre 6" + NB + "390" + NB + "000 m > 6" +
+                  NB + "388" + NB + "137 m\nPlease check coordinates.");
 
     for (auto [x, z] : {std::pair{GRS80_A - 500, 0.0}, std::pair{0.0, GRS80_B - 500}})
         EXPECT_NEAR(number(check_xyz_coherence(x, 0, z, std::nullopt, rmin, m)[0], "h"), -500.0, 1e-3);

@@ -171,8 +171,41 @@ TEST(TranslationTable, TextsQuotedByTheirUsers) {
         {"en", "wrong_exe_cli",
          "Command-line switches are not accepted by this version.\n\nPlease use {exe}, located in the same "
          "folder.\n\nExample:\n    {exe} --in -C:\\Data\\file.rnx --outx"},
+        // Three texts mended because they said something false: the numbers are distances to the Earth's
+        // centre (not heights), the file keeps its own time scale (GPS time is not UTC), and the French
+        // antenna warning also says that nothing is recomputed.
+        {"en", "xyz_warn_above_ell",
+         "⚠ Position far above the ellipsoid: distance to Earth centre {r} m > {thr} m\nPlease check coordinates."},
+        {"fr", "xyz_warn_above_ell",
+         "⚠ Position très au-dessus de l'ellipsoïde : distance au centre de la Terre {r} m > {thr} m\nVeuillez "
+         "vérifier les coordonnées."},
+        {"en", "local_time_popup_msg",
+         "The display now shows local time ({off}) to make entry easier.\n\nThe saved RINEX file always keeps the "
+         "time system of the source file (the one in its header, usually GPS time, which is not UTC) — this display "
+         "change does not modify any data in the file."},
+        {"fr", "local_time_popup_msg",
+         "L’affichage est maintenant en heure locale ({off}) pour faciliter la saisie.\n\nLe fichier RINEX "
+         "enregistré garde toujours l’échelle de temps du fichier d’origine (celle de son en-tête, le plus souvent "
+         "le temps GPS, qui n’est pas l’UTC) — ce changement d’affichage ne modifie aucune donnée du fichier."},
+        {"fr", "warn_ant_type_msg",
+         "Modification délicate. Changer le type d’antenne ne recalcule rien dans ce logiciel : la valeur saisie "
+         "est simplement réécrite telle quelle dans l’en-tête RINEX.\n\nSi le type indiqué ne correspond pas "
+         "exactement au modèle réellement utilisé sur le terrain, ou à un type reconnu par le logiciel de "
+         "traitement utilisé en aval, celui-ci risque d’appliquer un mauvais décalage — notamment vertical — du "
+         "centre de phase, ce qui fausserait la hauteur / l’altitude des points calculés à partir de ce fichier."},
+        {"en", "warn_ant_type_msg",
+         "Changing the antenna type does not recalculate anything in this software: the value entered is simply "
+         "rewritten as-is into the RINEX header.\n\nIf it does not exactly match the antenna model actually used "
+         "in the field, or is a type unrecognised by the downstream processing software, the latter may apply the "
+         "wrong phase-center offset — particularly vertical — which would distort the height / elevation of "
+         "points computed from this file."},
     };
     for (const auto& s : samples) EXPECT_EQ(T_lang(s.lang, s.key), s.expected) << s.lang << " " << s.key;
+    // No language may still call GPS time UTC or those distances an altitude.
+    for (const char* lang : {"fr", "en", "es", "pt", "pt_br"}) {
+        EXPECT_EQ(T_lang(lang, "local_time_popup_msg").find("GPS (UTC)"), std::string::npos) << lang;
+        EXPECT_EQ(T_lang(lang, "xyz_warn_above_ell").find("ltitud"), std::string::npos) << lang;
+    }
 }
 
 struct FormatCase {
