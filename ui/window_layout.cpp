@@ -41,6 +41,14 @@ void _center_on_parent(tk::Interp& interp, const std::string& win, const std::st
     const bool mapped = interp.call({"winfo", "ismapped", win}) == "1";
     int ww = int_of(interp, {"winfo", mapped ? "width" : "reqwidth", win});
     int wh = int_of(interp, {"winfo", mapped ? "height" : "reqheight", win});
+    if (!mapped) {
+        // Once shown, the window takes at least its minimum size: centre that.
+        const auto min = tk::split_list(interp.call({"wm", "minsize", win}));
+        if (min.size() == 2) {
+            if (auto mw = parse_int(min[0])) ww = std::max(ww, static_cast<int>(*mw));
+            if (auto mh = parse_int(min[1])) wh = std::max(wh, static_cast<int>(*mh));
+        }
+    }
     auto [sw, sh] = screen_size(interp, win);
     int px = centred_position(int_of(interp, {"winfo", "rootx", parent}), int_of(interp, {"winfo", "width", parent}),
                               ww, sw);

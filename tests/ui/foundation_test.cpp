@@ -125,6 +125,10 @@ TEST(WindowLayout, AHiddenDialogIsCentredByItsRequestedSize) {
               "+" + std::to_string(rx + 400) + "+" + std::to_string(ry + 250));
     EXPECT_EQ(_clamp_minsize(*in, ".dlg", 560, 0), (std::pair<int, int>{560, 150}));
     EXPECT_EQ(in->call({"wm", "minsize", ".dlg"}), "560 150");
+    // A minimum size wider than the request is what the window will show: that is centred.
+    _center_on_parent(*in, ".dlg", ".");
+    EXPECT_EQ(in->call({"wm", "geometry", ".dlg"}).substr(in->call({"wm", "geometry", ".dlg"}).find('+')),
+              "+" + std::to_string(rx + 320) + "+" + std::to_string(ry + 250));
 }
 
 TEST(WindowLayout, ButtonLooksChangeOnlyTheirColours) {

@@ -96,21 +96,36 @@ std::string TkServices::clipboard_get() {
     return out;
 }
 
-bool TkServices::launch(const std::vector<std::string>& argv) {
+std::optional<std::string> Services::start_program(const std::vector<std::string>& argv, bool) {
+    if (launch(argv)) return std::nullopt;
+    return "cannot start " + (argv.empty() ? std::string() : argv[0]);
+}
+
+std::optional<std::string> Services::open_with_system_why(std::string_view target) {
+    if (open_with_system(target)) return std::nullopt;
+    return "cannot open " + std::string(target);
+}
+
+bool TkServices::launch(const std::vector<std::string>& argv) { return !start_program(argv, false); }
+
+bool TkServices::open_with_system(std::string_view target) { return !open_with_system_why(target); }
+
+std::optional<std::string> TkServices::start_program(const std::vector<std::string>& argv, bool share_streams) {
     try {
-        mapexport::spawn_detached(argv, mapexport::ChildOutput::discard);
-        return true;
-    } catch (const std::exception&) {
-        return false;
+        mapexport::spawn_detached(argv,
+                                  share_streams ? mapexport::ChildOutput::inherit : mapexport::ChildOutput::discard);
+        return std::nullopt;
+    } catch (const std::exception& e) {
+        return std::string(e.what());
     }
 }
 
-bool TkServices::open_with_system(std::string_view target) {
+std::optional<std::string> TkServices::open_with_system_why(std::string_view target) {
     try {
         mapexport::_open_with_system_default(std::string(target));
-        return true;
-    } catch (const std::exception&) {
-        return false;
+        return std::nullopt;
+    } catch (const std::exception& e) {
+        return std::string(e.what());
     }
 }
 
@@ -132,14 +147,21 @@ std::optional<std::string> ScriptedServices::path(const char* kind, const FileDi
     return p;
 }
 
-bool ScriptedServices::launch(const std::vector<std::string>& argv) {
-    requests.push_back({"launch", {}, {}, argv});
-    return true;
+std::optional<std::string> ScriptedServices::next_failure() {
+    if (start_failures.empty()) return std::nullopt;
+    auto f = start_failures.front();
+    start_failures.erase(start_failures.begin());
+    return f;
 }
 
-bool ScriptedServices::open_with_system(std::string_view target) {
+std::optional<std::string> ScriptedServices::start_program(const std::vector<std::string>& argv, bool) {
+    requests.push_back({"launch", {}, {}, argv});
+    return next_failure();
+}
+
+std::optional<std::string> ScriptedServices::open_with_system_why(std::string_view target) {
     requests.push_back({"open", {}, {}, {std::string(target)}});
-    return true;
+    return next_failure();
 }
 
 }  // namespace kelvora::ui::tk

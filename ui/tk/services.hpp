@@ -49,6 +49,11 @@ public:
     virtual bool launch(const std::vector<std::string>& argv) = 0;
     // Opens a file or a link with the system's program for it ("xdg-open", "open", the shell).
     virtual bool open_with_system(std::string_view target) = 0;
+    // The same two, telling why they failed: the system's message, or nothing when the program started.
+    // With `share_streams` the child writes to our standard output and error instead of the null device.
+    // The defaults only know that it failed.
+    virtual std::optional<std::string> start_program(const std::vector<std::string>& argv, bool share_streams);
+    virtual std::optional<std::string> open_with_system_why(std::string_view target);
 };
 
 // The real services: Tk's boxes and dialogs on the given interpreter; programs started detached
@@ -64,6 +69,8 @@ public:
     std::string clipboard_get() override;
     bool launch(const std::vector<std::string>& argv) override;
     bool open_with_system(std::string_view target) override;
+    std::optional<std::string> start_program(const std::vector<std::string>& argv, bool share_streams) override;
+    std::optional<std::string> open_with_system_why(std::string_view target) override;
 private:
     std::optional<std::string> file_dialog(const char* command, const FileDialog& d, bool with_types);
     Interp& interp_;
@@ -81,6 +88,9 @@ public:
     std::vector<Request> requests;
     std::vector<Answer> answers;                       // taken in order; then ok / cancel
     std::vector<std::optional<std::string>> paths;    // taken in order by the dialogs; then nothing
+    // Taken in order by the program starts and system openings: a message makes that one fail with it;
+    // then they all succeed.
+    std::vector<std::optional<std::string>> start_failures;
     std::string clipboard;
 
     Answer message(const Message& m) override;
@@ -91,9 +101,12 @@ public:
     }
     void clipboard_set(std::string_view text) override { clipboard = std::string(text); }
     std::string clipboard_get() override { return clipboard; }
-    bool launch(const std::vector<std::string>& argv) override;
-    bool open_with_system(std::string_view target) override;
+    bool launch(const std::vector<std::string>& argv) override { return !start_program(argv, false); }
+    bool open_with_system(std::string_view target) override { return !open_with_system_why(target); }
+    std::optional<std::string> start_program(const std::vector<std::string>& argv, bool share_streams) override;
+    std::optional<std::string> open_with_system_why(std::string_view target) override;
 private:
+    std::optional<std::string> next_failure();
     std::optional<std::string> path(const char* kind, const FileDialog& d);
 };
 
