@@ -7,8 +7,11 @@
 // the change tracking and the edit-settings collection find every variable in one place.
 #pragma once
 #include <array>
+#include <functional>
+#include <optional>
 #include <string_view>
 
+#include "base/datetime.hpp"
 #include "ui/tk/var.hpp"
 
 namespace kelvora::ui::mainwindow {
@@ -29,7 +32,8 @@ struct FormState {
           position{tk::Var(in), tk::Var(in), tk::Var(in)},
           delta{tk::Var(in), tk::Var(in), tk::Var(in)},
           time{tk::Var(in)},
-          output{tk::Var(in), tk::Var(in)} {}
+          output{tk::Var(in), tk::Var(in), tk::Var(in), tk::Var(in, "0"), tk::Var(in, "0"), tk::Var(in),
+                 tk::Var(in, "1"), tk::Var(in)} {}
     FormState(const FormState&) = delete;
     FormState& operator=(const FormState&) = delete;
 
@@ -58,7 +62,17 @@ struct FormState {
     struct Output {
         tk::Var path;       // `_var_output`: the output path, written by the program only
         tk::Var filesize;   // `_var_filesize`: the size estimate
+        tk::Var filesize_note;   // `_var_filesize_note`: the line under the estimate, "" when none
+        tk::Var to_static;       // `_var_to_static` (boolean): remove the event epochs on save
+        tk::Var rnx_convert;     // `_var_rnx_convert` (boolean): convert to `rnx_target` on save
+        tk::Var rnx_target;      // `_var_rnx_target`: target version text ("2.11"), "" when none
+        tk::Var update_time;     // `_var_update_time` (boolean, always true): rewrite TIME OF FIRST/LAST OBS
+        tk::Var rnx_priority;    // `_var_rnx_priority`: the channel-priority reminder, "" when hidden
     } output;
+
+    // The date-time the first bound's display of the time section holds (file time), set by that section
+    // when it is built; unset (or nothing) when the form has none.
+    std::function<std::optional<DateTime>()> shown_first_bound;
 
     // The ten header text fields in form order (MARKER TYPE included).
     std::array<TextField, 10> text_fields() {

@@ -18,10 +18,15 @@ std::string interval_text(double seconds) {
     return format_shortest(seconds);
 }
 
-std::string edited_name(std::string_view name) {
+std::string_view file_stem(std::string_view name) {
     const auto dot = name.rfind('.');
-    if (dot == std::string_view::npos || dot == 0 || dot + 1 == name.size()) return std::string(name) + "_edited";
-    return std::string(name.substr(0, dot)) + "_edited" + std::string(name.substr(dot));
+    if (dot == std::string_view::npos || dot == 0 || dot + 1 == name.size()) return name;
+    return name.substr(0, dot);
+}
+
+std::string edited_name(std::string_view name) {
+    const std::string_view stem = file_stem(name);
+    return std::string(stem) + "_edited" + std::string(name.substr(stem.size()));
 }
 
 std::filesystem::path proposed_output_path(std::string_view input_path, const std::filesystem::path& data_dir) {

@@ -22,5 +22,8 @@ std::string interval_text(double seconds);
 std::filesystem::path proposed_output_path(std::string_view input_path, const std::filesystem::path& data_dir);
 // The same name alone ("site1230_edited.24o").
 std::string edited_name(std::string_view file_name);
+// The name without its extension (the text from its last dot, when that dot is neither the first nor the
+// last character); the whole name when it has none.
+std::string_view file_stem(std::string_view file_name);
 
 }  // namespace kelvora::ui::mainwindow

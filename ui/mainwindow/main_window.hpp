@@ -123,6 +123,23 @@ public:
     // Unloads the file and builds the whole form again (after a language or theme switch).
     void rebuild();
 
+    // --- the output section ------------------------------------------------------------------------
+    // The note under the size estimate: shown as the section's last line, removed when `text` is empty;
+    // the right column is aligned again once its height is known.
+    void _set_filesize_note(std::string_view text);
+    // The estimate of the output's size in `_var_filesize` (and its note).
+    void _update_filesize();
+    // The save-as dialog of the destination, proposing the edited name in the data folder.
+    void _browse_output();
+    // After a load: the targets the loaded version can be converted to, the option enabled with them.
+    void _update_rnx_target_choices();
+    // The conversion option or the target changed: the list's state, the proposed name, the reminder.
+    void _on_rnx_convert_toggle();
+    // The channel-priority reminder, shown for a conversion of a RINEX 3/4 file to RINEX 2 only.
+    void _update_rnx_priority_label();
+    // The output path proposed in the data folder for the loaded file and the conversion choice.
+    void _update_output_name_for_rnx();
+
     // --- the header field sections -----------------------------------------------------------------
     void _set_marker_type_enabled(std::optional<bool> is_v3_or_later);
     void _update_reload_btn_style();

@@ -3,6 +3,7 @@
 // finished form.
 #include "ui/mainwindow/header_sections.hpp"
 #include "ui/mainwindow/main_window.hpp"
+#include "ui/mainwindow/output_section.hpp"
 #include "ui/mainwindow/selection_sections.hpp"
 #include "ui/theme.hpp"
 
@@ -39,6 +40,7 @@ Sections program_sections() {
     put(Slot::rec_ant, make_rec_ant_section());
     put(Slot::position, make_position_section());
     put(Slot::delta, make_delta_section());
+    put(Slot::output, make_output_section());
     SelectionSections data = make_selection_sections();
     put(Slot::signals, std::move(data.signals));
     put(Slot::time, std::move(data.time));

@@ -31,8 +31,6 @@ void log_field_change(ZezovUvirazGUI& w, std::string_view label, std::string_vie
     w.journal().write(fmt::format("        {}  \u2192  {}\n", old_val, new_val), "ok");
 }
 
-void update_filesize(ZezovUvirazGUI&) {
-    // The output section's size estimate; nothing to refresh until that section is in the form.
-}
+void update_filesize(ZezovUvirazGUI& w) { w._update_filesize(); }
 
 }  // namespace kelvora::ui::mainwindow

@@ -71,6 +71,8 @@ void TimeSection::build(ZezovUvirazGUI& w, const std::string& path) {
     path_ = path;
     in_ = &in;
     calendar_open_ = false;
+    // The output name of a conversion to RINEX 2 takes its day from the first bound shown.
+    w.form().shown_first_bound = [this] { return bound(true); };
     status_var_ = std::make_unique<tk::Var>(in, "");
     make_section(in, path_, T("sec_time"), status_var_.get());
     in.call({"pack", path_, "-fill", "x", "-padx", 8, "-pady", pad(3, 0)});

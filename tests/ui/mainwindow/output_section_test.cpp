@@ -1,0 +1,311 @@
+// The output section: the rules of the conversion targets, the RINEX 2 case and the proposed name (by
+// tables), and the section's widgets under Xvfb on real files: the Modify button, the refused typing, the
+// targets offered for the loaded version, the proposed name following the file and the conversion
+// choice, the channel-priority reminder, the size note and the right-column alignment after resizes.
+#include <filesystem>
+#include <fstream>
+
+#include "base/datetime.hpp"
+#include "settings/i18n.hpp"
+#include "settings/storage.hpp"
+#include "ui/mainwindow/main_window.hpp"
+#include "ui/mainwindow/output_options.hpp"
+#include "ui/theme.hpp"
+#include "ui/tk/var.hpp"
+
+#include "test_support.hpp"
+#include "ui/tk_fixture.hpp"
+
+#include <gtest/gtest.h>
+
+using namespace kelvora::ui::mainwindow;
+namespace tk = kelvora::ui::tk;
+using kelvora::DateTime;
+using kelvora::testing::pump_until;
+using kelvora::testing::TkTest;
+using Strings = std::vector<std::string>;
+
+TEST(OutputRules, TargetsOfferedBelowTheLoadedVersionAndTheOneKept) {
+    const std::vector<std::pair<std::optional<double>, Strings>> cases = {
+        {std::nullopt, {}},
+        {2.10, {}},
+        {2.11, {"2.10"}},
+        {3.00, {"2.11", "2.10"}},
+        {3.04, {"3.03", "3.02", "3.01", "3.00", "2.11", "2.10"}},
+        {4.00, {"3.05", "3.04", "3.03", "3.02", "3.01", "3.00", "2.11", "2.10"}},
+        {4.02, {"4.01", "4.00", "3.05", "3.04", "3.03", "3.02", "3.01", "3.00", "2.11", "2.10"}},
+        {4.03, {"4.02", "4.01", "4.00", "3.05", "3.04", "3.03", "3.02", "3.01", "3.00", "2.11", "2.10"}},
+    };
+    for (const auto& [version, expected] : cases) EXPECT_EQ(rnx_target_choices(version), expected) << version.value_or(0);
+
+    const Strings v304 = rnx_target_choices(3.04);
+    EXPECT_EQ(kept_rnx_target(v304, "2.11"), "2.11");
+    EXPECT_EQ(kept_rnx_target(v304, "3.04"), "3.03");
+    EXPECT_EQ(kept_rnx_target(v304, ""), "3.03");
+    EXPECT_EQ(kept_rnx_target(rnx_target_choices(2.11), "2.11"), "2.10");
+    EXPECT_EQ(kept_rnx_target({}, "2.11"), "");
+}
+
+TEST(OutputRules, Rinex2CaseNeedsTheTickATargetBelow3AndASourceFrom3) {
+    struct Case {
+        bool convert;
+        std::string target;
+        std::optional<double> version;
+        bool expected;
+    };
+    const Case cases[] = {{true, "2.11", 3.04, true},  {true, "2.10", 4.02, true},  {true, "2.11", 3.00, true},
+                          {false, "2.11", 3.04, false}, {true, "3.02", 3.04, false}, {true, "2.10", 2.11, false},
+                          {true, "", 3.04, false},      {true, "abc", 3.04, false},  {true, "2.11", std::nullopt, false}};
+    for (const Case& c : cases) EXPECT_EQ(rinex2_case(c.convert, c.target, c.version), c.expected) << c.target;
+}
+
+TEST(OutputRules, ProposedNames) {
+    const DateTime feb1 = *DateTime::from_fields(2024, 2, 1, 12);
+    const std::string rnx3 = "/any/where/SITE00XXX_R_20240320000_01D_30S_MO.rnx";
+    struct Case {
+        std::string input;
+        bool convert;
+        std::string target;
+        double version;
+        std::string marker;
+        std::optional<std::string> expected;
+    };
+    const Case cases[] = {
+        {rnx3, false, "3.02", 3.04, "Été 2", "SITE00XXX_R_20240320000_01D_30S_MO_edited.rnx"},
+        {rnx3, true, "3.02", 3.04, "Été 2", "SITE00XXX_R_20240320000_01D_30S_MO_edited.rnx"},
+        {rnx3, true, "2.11", 3.04, "Été 2", "Ete_0321.24O"},
+        {rnx3, true, "2.11", 3.04, "  ", "SITE0321.24O"},
+        {rnx3, true, "2.10", 3.04, "AB", "AB__0321.24O"},
+        {"/d/site0320.24o", true, "2.10", 2.11, "SITE", "site0320_edited.24o"},
+        {"/d/myfile", false, "", 3.04, "", "myfile_edited"},
+        {"/d/data.24o.bak", false, "", 3.04, "", "data.24o_edited.bak"},
+        {"   ", true, "2.11", 3.04, "AB", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        OutputNameInput in{c.input, c.convert, c.target, c.version, c.marker, feb1};
+        EXPECT_EQ(proposed_output_name(in), c.expected) << c.input << " " << c.target;
+    }
+}
+
+TEST(OutputRules, SizeText) {
+    const std::pair<std::uint64_t, std::string> cases[] = {
+        {0, "0 B"},           {1023, "1023 B"},       {1024, "1.0 KB"}, {1048575, "1024.0 KB"},
+        {1048576, "1.00 MB"}, {5000000, "4.77 MB"},   {1024ull * 1048576, "1024.00 MB"}};
+    for (const auto& [n, text] : cases) EXPECT_EQ(size_text(n), text) << n;
+}
+
+namespace {
+
+class OutputSectionTest : public TkTest {
+protected:
+    std::unique_ptr<ZezovUvirazGUI> make(std::string_view lang = "en") {
+        kelvora::settings::set_lang(lang);
+        return std::make_unique<ZezovUvirazGUI>(in(), services);
+    }
+    void load(ZezovUvirazGUI& w, const std::string& name) {
+        const auto path = kelvora::testing::shared_data("rinex/" + name).string();
+        const auto gen = w.load_generation();
+        w.form().file.input.set(path);
+        w._load_file(path);
+        ASSERT_TRUE(pump_until(in(), [&] { return w.has_file() && w.load_generation() == gen + 1 && w.loaded()->path == path; }));
+    }
+    std::string cget(const std::string& wdg, const std::string& opt) { return call({wdg, "cget", opt}); }
+    std::string wid(ZezovUvirazGUI& w, std::string_view name) {
+        auto p = w.widget(name);
+        EXPECT_TRUE(p) << name;
+        return p.value_or("");
+    }
+    Strings values(ZezovUvirazGUI& w) { return tk::split_list(cget(wid(w, "_cb_rnx_target"), "-values")); }
+    std::string in_data_dir(const std::string& name) { return (kelvora::settings::_data_dir() / name).string(); }
+    void tick_convert(ZezovUvirazGUI& w) { call({wid(w, "_chk_rnx_convert"), "invoke"}); }
+    void pick_target(ZezovUvirazGUI& w, const std::string& target) {
+        w.form().output.rnx_target.set(target);
+        call({"event", "generate", wid(w, "_cb_rnx_target"), "<<ComboboxSelected>>"});
+    }
+    bool help_shown(ZezovUvirazGUI& w) {
+        return tk::split_list(call({"pack", "slaves", call({"winfo", "parent", wid(w, "_lbl_rnx_priority")})})).size() == 2;
+    }
+};
+
+}  // namespace
+
+TEST_F(OutputSectionTest, BeforeAnyLoadAndTheModifyButtonFollowingTheSourcePath) {
+    auto w = make();
+    FormState::Output& out = w->form().output;
+    EXPECT_EQ(out.path.get(), "");
+    EXPECT_EQ(out.filesize.get(), "");
+    EXPECT_FALSE(out.to_static.get_bool());
+    EXPECT_FALSE(out.rnx_convert.get_bool());
+    EXPECT_TRUE(out.update_time.get_bool());
+    EXPECT_EQ(out.rnx_target.get(), "");
+    EXPECT_EQ(cget(wid(*w, "_chk_rnx_convert"), "-state"), "disabled");
+    EXPECT_EQ(cget(wid(*w, "_cb_rnx_target"), "-state"), "disabled");
+    EXPECT_EQ(cget(wid(*w, "_chk_to_static"), "-state"), "normal");
+    EXPECT_EQ(cget(ZezovUvirazGUI::section_path(Slot::output), "-text"), "  \U0001F4BE  Output file  ");
+
+    const std::string choose = wid(*w, "_btn_choose_output");
+    const std::string accent(kelvora::ui::palette().ACCENT);
+    EXPECT_EQ(cget(choose, "-state"), "disabled");
+    w->form().file.input.set("   ");
+    EXPECT_EQ(cget(choose, "-state"), "disabled");
+    EXPECT_NE(cget(choose, "-bg"), accent);
+    w->form().file.input.set("/x/site0010.21o");
+    EXPECT_EQ(cget(choose, "-state"), "normal");
+    EXPECT_EQ(cget(choose, "-bg"), accent);
+    w->form().file.input.set("");
+    EXPECT_EQ(cget(choose, "-state"), "disabled");
+
+    // The refresh button works without a file: the estimate stays empty.
+    call({wid(*w, "_btn_refresh_size"), "invoke"});
+    EXPECT_EQ(out.filesize.get(), "");
+}
+
+TEST_F(OutputSectionTest, TheDestinationIsNeverTypedAndTheDialogWritesIt) {
+    auto w = make();
+    const std::string entry = wid(*w, "_entry_output");
+    w->form().output.path.set("/a/b.rnx");
+    call({"update"});
+    call({"focus", "-force", entry});
+    call({"update"});
+    for (const char* key : {"x", "BackSpace", "Delete"}) call({"event", "generate", entry, "<KeyPress>", "-keysym", key});
+    call({"event", "generate", entry, "<Control-v>"});
+    call({"event", "generate", entry, "<ButtonPress-3>"});
+    call({"update"});
+    EXPECT_EQ(w->form().output.path.get(), "/a/b.rnx");
+
+    w->form().file.input.set("/data/in/SITE0010.23o");
+    services.paths = {std::string("/elsewhere/out.23o"), std::nullopt};
+    call({wid(*w, "_btn_choose_output"), "invoke"});
+    ASSERT_EQ(services.requests.size(), 1u);
+    EXPECT_EQ(services.requests[0].kind, "save_file");
+    EXPECT_EQ(services.requests[0].dialog.initial_file, "SITE0010_edited.23o");
+    EXPECT_EQ(services.requests[0].dialog.initial_dir, kelvora::settings::_data_dir().string());
+    EXPECT_EQ(services.requests[0].dialog.default_ext, ".23o");
+    EXPECT_EQ(w->form().output.path.get(), "/elsewhere/out.23o");
+    call({wid(*w, "_btn_choose_output"), "invoke"});   // cancelled
+    EXPECT_EQ(w->form().output.path.get(), "/elsewhere/out.23o");
+}
+
+TEST_F(OutputSectionTest, TargetsNameAndReminderFollowTheLoadedFileAndTheChoice) {
+    auto w = make();
+    FormState::Output& out = w->form().output;
+    load(*w, "ACOR00ESP_R_20213550000_01D_30S_MO.rnx");
+    const std::string edited = in_data_dir("ACOR00ESP_R_20213550000_01D_30S_MO_edited.rnx");
+    EXPECT_EQ(values(*w), rnx_target_choices(3.04));
+    EXPECT_EQ(out.rnx_target.get(), "3.03");
+    EXPECT_EQ(cget(wid(*w, "_chk_rnx_convert"), "-state"), "normal");
+    EXPECT_EQ(cget(wid(*w, "_cb_rnx_target"), "-state"), "disabled");
+    EXPECT_EQ(out.path.get(), edited);
+    EXPECT_NE(out.filesize.get(), "");
+
+    tick_convert(*w);
+    EXPECT_TRUE(out.rnx_convert.get_bool());
+    EXPECT_EQ(cget(wid(*w, "_cb_rnx_target"), "-state"), "readonly");
+    EXPECT_EQ(out.path.get(), edited);   // 3.03: a conversion within RINEX 3
+    EXPECT_EQ(out.rnx_priority.get(), "");
+
+    // A destination chosen elsewhere lasts until the next pick.
+    out.path.set("/elsewhere/x.rnx");
+    pick_target(*w, "2.11");
+    EXPECT_EQ(out.path.get(), in_data_dir("ACOR3551.21O"));   // first epoch 2021-12-21, day 355
+    EXPECT_EQ(out.rnx_priority.get(), "Channel priority: CPWYMNSLXIQ");
+    EXPECT_EQ(cget(wid(*w, "_lbl_rnx_priority"), "-fg"), std::string(kelvora::ui::palette().TEXT_DIM));
+    EXPECT_TRUE(help_shown(*w));
+
+    // An edited marker name waits for the next toggle.
+    w->form().marker.name.set("Été 2");
+    EXPECT_EQ(out.path.get(), in_data_dir("ACOR3551.21O"));
+    pick_target(*w, "2.10");
+    EXPECT_EQ(out.path.get(), in_data_dir("Ete_3551.21O"));
+
+    call({"update", "idletasks"});
+    const int row_h = std::stoi(call({"winfo", "height", wid(*w, "_row_rnx_priority")}));
+    tick_convert(*w);   // unticked
+    call({"update", "idletasks"});
+    EXPECT_EQ(out.path.get(), edited);
+    EXPECT_EQ(out.rnx_priority.get(), "");
+    EXPECT_FALSE(help_shown(*w));
+    EXPECT_EQ(cget(wid(*w, "_cb_rnx_target"), "-state"), "disabled");
+    EXPECT_EQ(std::stoi(call({"winfo", "height", wid(*w, "_row_rnx_priority")})), row_h);
+
+    // 2.11 chosen for a 3.04 file stays for a 4.00 file; a 2.11 file then falls to 2.10; a 2.10 file
+    // offers nothing and unticks the option.
+    pick_target(*w, "2.11");
+    load(*w, "KMS300DNK_R_20221591000_01H_30S_MO.rnx");
+    EXPECT_EQ(values(*w), rnx_target_choices(4.00));
+    EXPECT_EQ(out.rnx_target.get(), "2.11");
+    EXPECT_FALSE(out.rnx_convert.get_bool());
+    load(*w, "delf0010.21o");
+    EXPECT_EQ(values(*w), Strings{"2.10"});
+    EXPECT_EQ(out.rnx_target.get(), "2.10");
+    tick_convert(*w);
+    EXPECT_EQ(out.path.get(), in_data_dir("delf0010_edited.21o"));   // 2.11 to 2.10: no short name
+    EXPECT_EQ(out.rnx_priority.get(), "");
+    load(*w, "07590920.05o");
+    EXPECT_EQ(values(*w), Strings{});
+    EXPECT_FALSE(out.rnx_convert.get_bool());
+    EXPECT_EQ(out.rnx_target.get(), "");
+    EXPECT_EQ(cget(wid(*w, "_chk_rnx_convert"), "-state"), "disabled");
+    EXPECT_EQ(cget(wid(*w, "_cb_rnx_target"), "-state"), "disabled");
+    EXPECT_EQ(out.rnx_priority.get(), "");
+}
+
+TEST_F(OutputSectionTest, AnInvalidStoredPriorityIsFlaggedAndAHandEditShowsAtTheNextTick) {
+    const auto cfg = kelvora::settings::_config_path();
+    auto write_cfg = [&](const std::string& prio) {
+        std::ofstream(cfg) << "[rnx_downgrade]\nchannel_priority = " << prio << "\n";
+    };
+    write_cfg("ZZ");
+    auto w = make("fr");
+    FormState::Output& out = w->form().output;
+    load(*w, "ACOR00ESP_R_20213550000_01D_30S_MO.rnx");
+    tick_convert(*w);
+    pick_target(*w, "2.11");
+    EXPECT_EQ(out.rnx_priority.get(), kelvora::settings::T("rnx_priority_label_invalid", {{"val", "CPWYMNSLXIQ"}}));
+    EXPECT_EQ(cget(wid(*w, "_lbl_rnx_priority"), "-fg"), std::string(kelvora::ui::palette().WARNING));
+    write_cfg("PCWYMNSLXIQ");
+    pick_target(*w, "2.10");
+    EXPECT_EQ(out.rnx_priority.get(), kelvora::settings::T("rnx_priority_label", {{"val", "PCWYMNSLXIQ"}}));
+    EXPECT_EQ(cget(wid(*w, "_lbl_rnx_priority"), "-fg"), std::string(kelvora::ui::palette().TEXT_DIM));
+    std::filesystem::remove(cfg);
+}
+
+TEST_F(OutputSectionTest, TheNoteIsTheSectionsLastLineAndTheColumnsRealignAfterResizeBursts) {
+    auto w = make();
+    const std::string sec = ZezovUvirazGUI::section_path(Slot::output);
+    const std::string note = wid(*w, "_lbl_filesize_note");
+    call({"wm", "geometry", ".", "1400x900+0+0"});
+    call({"update"});
+    w->_set_filesize_note("(signaux : taille inchangée)");
+    call({"update"});
+    EXPECT_EQ(tk::split_list(call({"pack", "slaves", sec})).back(), note);
+    EXPECT_EQ(call({"winfo", "ismapped", note}), "1");
+    w->_set_filesize_note("(again)");
+    EXPECT_EQ(w->form().output.filesize_note.get(), "(again)");
+    w->_set_filesize_note("");
+    call({"update"});
+    EXPECT_EQ(call({"winfo", "ismapped", note}), "0");
+
+    auto rooty = [&](const std::string& p) { return std::stoi(call({"winfo", "rooty", p})); };
+    auto height = [&](const std::string& p) { return std::stoi(call({"winfo", "height", p})); };
+    const std::string observer = ZezovUvirazGUI::section_path(Slot::observer);
+    const std::string recant = ZezovUvirazGUI::section_path(Slot::rec_ant);
+    const std::string time = ZezovUvirazGUI::section_path(Slot::time);
+    const std::string log = ZezovUvirazGUI::section_path(Slot::log);
+    for (int burst = 0; burst < 3; ++burst) {
+        for (int i = 0; i < 8; ++i) {
+            call({"wm", "geometry", ".", std::to_string(1100 + 40 * i + 13 * burst) + "x" + std::to_string(700 + 20 * i)});
+            call({"update"});
+        }
+        kelvora::testing::pump_ms(in(), ALIGN_DELAY_MS + 150);
+        call({"update"});
+        // Level wherever the spacer did not have to shrink to its floor of one pixel.
+        if (height(ZezovUvirazGUI::SPACER_BEFORE_TIME) > 1) {
+            EXPECT_EQ(rooty(time) + height(time), rooty(observer) + height(observer)) << burst;
+        }
+        if (height(ZezovUvirazGUI::SPACER_BEFORE_LOG) > 1) {
+            EXPECT_EQ(rooty(log), rooty(recant)) << burst;
+        }
+        EXPECT_GT(height(ZezovUvirazGUI::SPACER_BEFORE_TIME) + height(ZezovUvirazGUI::SPACER_BEFORE_LOG), 2);
+    }
+}
