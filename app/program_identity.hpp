@@ -12,7 +12,7 @@ namespace kelvora::app {
 
 using settings::APP_NAME;
 using settings::APP_VERSION;
-inline constexpr std::string_view APP_VERSION_FULL = "1.10.11";
+using settings::APP_VERSION_FULL;
 
 // Every platform that is neither Windows nor macOS is handled as Linux.
 inline constexpr bool IS_LINUX = !IS_WINDOWS && !IS_MACOS;

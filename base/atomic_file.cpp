@@ -1,4 +1,5 @@
 #include "base/atomic_file.hpp"
+#include "base/platform.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -159,6 +160,17 @@ std::optional<std::string> read_file_bytes(const fs::path& path) {
 std::string_view skip_bom(std::string_view s) noexcept {
     if (s.size() >= 3 && s.substr(0, 3) == "\xEF\xBB\xBF") s.remove_prefix(3);
     return s;
+}
+
+void write_text_file_native(const fs::path& dest, std::string_view text) {
+    if constexpr (!IS_WINDOWS) return write_file_atomic(dest, text);
+    std::string crlf;
+    crlf.reserve(text.size() + text.size() / 16);
+    for (char c : text) {
+        if (c == '\n') crlf += '\r';
+        crlf += c;
+    }
+    write_file_atomic(dest, crlf);
 }
 
 }  // namespace kelvora

@@ -57,6 +57,9 @@ bool try_write_file_atomic(const std::filesystem::path& dest, std::string_view d
 // The whole file as bytes; empty when it cannot be read.
 std::optional<std::string> read_file_bytes(const std::filesystem::path& path);
 
+// Writes a text whose lines end in "\n" atomically, with the platform's own line ends ("\r\n" on Windows).
+void write_text_file_native(const std::filesystem::path& dest, std::string_view text);
+
 // Skips a leading UTF-8 byte order mark.
 std::string_view skip_bom(std::string_view s) noexcept;
 

@@ -30,4 +30,24 @@ Lines to_static_file(const Lines& data_lines, double version) {
     return out;
 }
 
+std::size_t count_event_blocks(const Lines& data_lines, double version) {
+    const auto lines = data_lines.views();
+    std::size_t n = 0;
+    EpochBlock b;
+    if (version >= 3.0) {
+        EpochWalker walk(lines, {version, EpochGrouping::by_layout});
+        while (walk.next(b)) n += b.kind == EpochBlock::Kind::event;
+        return n;
+    }
+    EpochWalker walk(lines, {version, EpochGrouping::by_time});
+    while (walk.next(b)) {
+        if (b.kind == EpochBlock::Kind::event) {
+            ++n;
+            continue;
+        }
+        for (std::size_t i = b.first + (b.dt ? 1 : 0); i < b.end; ++i) n += rinex2_undated_event(lines[i]).has_value();
+    }
+    return n;
+}
+
 }  // namespace kelvora::engine

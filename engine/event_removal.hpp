@@ -7,11 +7,17 @@
 // RINEX 2, every dated epoch line and every undated event line (engine/rinex2_event_line.hpp), so that
 // an event written without a date goes with its special records. Lines before the first head are kept.
 #pragma once
+#include <cstddef>
+
 #include "engine/lines.hpp"
 
 namespace kelvora::engine {
 
 // The kept lines, unchanged and in order, sharing the storage of `data_lines`.
 Lines to_static_file(const Lines& data_lines, double version);
+
+// The number of event blocks (kinematic markers and other events) that to_static_file would drop:
+// RINEX 3/4 event epochs; RINEX 2 dated event epochs and undated event lines.
+std::size_t count_event_blocks(const Lines& data_lines, double version);
 
 }  // namespace kelvora::engine

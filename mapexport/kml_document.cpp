@@ -9,7 +9,6 @@
 
 #include "base/atomic_file.hpp"
 #include "base/numbers.hpp"
-#include "base/platform.hpp"
 #include "base/utf8.hpp"
 #include "settings/i18n.hpp"
 
@@ -53,17 +52,7 @@ std::string _build_kml_string(const std::vector<KmlPoint>& points) {
 }
 
 void _write_kml_placemark(const std::filesystem::path& path, const std::vector<KmlPoint>& points) {
-    std::string text = _build_kml_string(points);
-    if constexpr (IS_WINDOWS) {
-        std::string crlf;
-        crlf.reserve(text.size() + text.size() / 16);
-        for (char c : text) {
-            if (c == '\n') crlf += '\r';
-            crlf += c;
-        }
-        text = std::move(crlf);
-    }
-    write_file_atomic(path, text);
+    write_text_file_native(path, _build_kml_string(points));
 }
 
 namespace {

@@ -10,5 +10,9 @@ namespace kelvora::settings {
 
 inline constexpr std::string_view APP_NAME = KELVORA_APP_NAME;
 inline constexpr std::string_view APP_VERSION = KELVORA_APP_VERSION;
+// The full version, as the side log and the About box show it.
+inline constexpr std::string_view APP_VERSION_FULL = "1.10.11";
+// The program's web address, on the second line of every side log.
+inline constexpr std::string_view APP_WEBSITE = "https://kelvora.org";
 
 }  // namespace kelvora::settings

@@ -9,8 +9,10 @@
 #include <string_view>
 #include <vector>
 
+#include "base/datetime.hpp"
 #include "engine/edit_settings.hpp"
 #include "ui/mainwindow/loaded_file.hpp"
+#include "ui/mainwindow/save_pipeline.hpp"
 
 namespace kelvora::ui::mainwindow {
 
@@ -64,6 +66,17 @@ public:
     virtual void loaded(ZezovUvirazGUI&, const LoadedFile&) {}
     // Adds what the section contributes to the edit settings of a save.
     virtual void collect(ZezovUvirazGUI&, CollectedCfg&) {}
+
+    // A save starts (UI thread): the section adds its options to the save's start values.
+    virtual void save_starting(ZezovUvirazGUI&, SaveStart&) {}
+    // The save wrote this observation bound into the header: a time display follows it.
+    virtual void saved_bound(ZezovUvirazGUI&, bool /*is_first*/, const DateTime&) {}
+    // The side log asks for the panes' texts (the log section gives the quality pane's).
+    virtual void side_panes(ZezovUvirazGUI&, SidePanes&) {}
+    // An operation ran to its end (a save; the donation reminder counts them).
+    virtual void operation_succeeded(ZezovUvirazGUI&) {}
+    // The window is about to close: a section with work in flight waits for it to end.
+    virtual void before_quit(ZezovUvirazGUI&) {}
 };
 
 }  // namespace kelvora::ui::mainwindow

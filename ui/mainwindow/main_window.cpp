@@ -493,6 +493,8 @@ void ZezovUvirazGUI::load_failed(bool read_error, const std::string& message) {
 }
 
 void ZezovUvirazGUI::_on_quit() {
+    // A save in flight ends first (its outcome decides whether edits are unsaved).
+    each_section([this](FormSection& s) { s.before_quit(*this); });
     if (has_file() && !saved_flag_) {
         tk::Message m{tk::MessageIcon::question, T("warn_unsaved_title"), T("warn_unsaved_msg"),
                       tk::MessageButtons::yes_no, "."};

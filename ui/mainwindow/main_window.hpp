@@ -88,6 +88,9 @@ public:
     settings::AppSettings& config() { return config_; }
     void _persist_config();
 
+    // Calls `f` on every section, in the order of the form.
+    void for_each_section(const std::function<void(FormSection&)>& f) { each_section(f); }
+
     std::optional<std::string> widget(std::string_view name) const;
     void set_widget(std::string_view name, const std::string& path);
 

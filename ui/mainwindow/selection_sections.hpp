@@ -34,6 +34,8 @@ public:
     void fill(ZezovUvirazGUI& w, const LoadedFile& file) override;
     void loaded(ZezovUvirazGUI& w, const LoadedFile& file) override;
     void collect(ZezovUvirazGUI& w, CollectedCfg& cfg) override;
+    // The save reads the aberrant-line option.
+    void save_starting(ZezovUvirazGUI&, SaveStart& start) override { start.remove_aberrant = model_.remove_aberrant(); }
 
     SignalSelection& model() { return model_; }
     const std::string& path() const { return path_; }
@@ -96,6 +98,8 @@ public:
     void fill(ZezovUvirazGUI& w, const LoadedFile& file) override;
     void loaded(ZezovUvirazGUI& w, const LoadedFile& file) override;
     void collect(ZezovUvirazGUI& w, CollectedCfg& cfg) override;
+    // After a save, the displays show the bounds written into the header.
+    void saved_bound(ZezovUvirazGUI& w, bool is_first, const DateTime& t) override;
 
     const std::string& path() const { return path_; }
     std::string interval_entry() const { return path_ + ".iv.entry"; }
@@ -169,6 +173,8 @@ public:
     void build(ZezovUvirazGUI& w, const std::string& path) override;
     void fill(ZezovUvirazGUI& w, const LoadedFile& file) override;
     void loaded(ZezovUvirazGUI& w, const LoadedFile& file) override;
+    // The side log copies the quality pane.
+    void side_panes(ZezovUvirazGUI&, SidePanes& panes) override { panes.quality = qc_text(); }
 
     const std::string& path() const { return path_; }
     std::string notebook() const { return path_ + ".nb"; }

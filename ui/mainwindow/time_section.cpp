@@ -478,6 +478,11 @@ void TimeSection::loaded(ZezovUvirazGUI& w, const LoadedFile& file) {
     }).detach();
 }
 
+void TimeSection::saved_bound(ZezovUvirazGUI&, bool is_first, const DateTime& t) {
+    DateDisplayWidget* d = (is_first ? first_ : last_).get();
+    if (d) d->set_dt(t);
+}
+
 void TimeSection::collect(ZezovUvirazGUI&, CollectedCfg& cfg) {
     const LoadedTimes none;
     const LoadedTimes& lt = loaded_ ? *loaded_ : none;
