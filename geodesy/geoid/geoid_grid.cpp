@@ -17,8 +17,6 @@
 
 namespace kelvora::geodesy {
 
-static_assert(GeoidGridOptions{}.streaming_threshold == IGNGeoidGrid::STREAMING_THRESHOLD);
-
 const char* quality_flag(GeoidQuality q) noexcept {
     switch (q) {
         case GeoidQuality::ok: return "ok";

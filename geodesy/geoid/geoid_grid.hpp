@@ -48,6 +48,9 @@ struct HeaderInfo {
     bool empty() const noexcept { return entries.empty(); }
 };
 
+// Largest node count held in memory by default for the formats that can stream.
+inline constexpr std::uint64_t DEFAULT_GEOID_STREAMING_THRESHOLD = 5000000;
+
 struct GeoidGridOptions {
     std::optional<std::string> label;  // none or "" : no label given (the file stem is used)
     // .dat reading parameters: what the first column holds ("lat" or "lon"; anything else reads as
@@ -56,12 +59,12 @@ struct GeoidGridOptions {
     bool first_asc = true;
     bool second_asc = true;
     // Largest node count held in memory for the formats that can stream (.dat, .gtx, .ggf).
-    std::uint64_t streaming_threshold = 5000000;  // IGNGeoidGrid::STREAMING_THRESHOLD
+    std::uint64_t streaming_threshold = DEFAULT_GEOID_STREAMING_THRESHOLD;  // IGNGeoidGrid::STREAMING_THRESHOLD
 };
 
 class IGNGeoidGrid {
 public:
-    static constexpr std::uint64_t STREAMING_THRESHOLD = 5000000;
+    static constexpr std::uint64_t STREAMING_THRESHOLD = DEFAULT_GEOID_STREAMING_THRESHOLD;
     static constexpr std::uint64_t GGF_HEADER_SIZE = 146;
     static constexpr double GRA_NODATA = 9999.0;  // .gra values from this one up mark nodes without data
     static constexpr float GTX_NODATA = -88.8888f;
