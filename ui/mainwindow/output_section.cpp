@@ -12,6 +12,7 @@
 #include "ui/fonts.hpp"
 #include "ui/mainwindow/main_window.hpp"
 #include "ui/mainwindow/output_options.hpp"
+#include "ui/mainwindow/save_pipeline.hpp"
 #include "ui/styled_widgets.hpp"
 #include "ui/theme.hpp"
 #include "ui/tooltip.hpp"
@@ -142,6 +143,14 @@ public:
         out.rnx_convert.set_bool(false);
         out.update_time.set_bool(true);
         w._update_rnx_target_choices();
+    }
+
+    void save_starting(ZezovUvirazGUI& w, SaveStart& start) override {
+        const FormState::Output& out = w.form().output;
+        start.to_static = out.to_static.get_bool();
+        start.update_time = out.update_time.get_bool();
+        start.rnx_convert = out.rnx_convert.get_bool();
+        start.rnx_target = out.rnx_target.get();
     }
 };
 

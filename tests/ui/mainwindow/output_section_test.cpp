@@ -10,6 +10,7 @@
 #include "settings/storage.hpp"
 #include "ui/mainwindow/main_window.hpp"
 #include "ui/mainwindow/output_options.hpp"
+#include "ui/mainwindow/save_pipeline.hpp"
 #include "ui/theme.hpp"
 #include "ui/tk/var.hpp"
 
@@ -107,7 +108,7 @@ protected:
         const auto gen = w.load_generation();
         w.form().file.input.set(path);
         w._load_file(path);
-        ASSERT_TRUE(pump_until(in(), [&] { return w.has_file() && w.load_generation() == gen + 1 && w.loaded()->path == path; }));
+        ASSERT_TRUE(pump_until(in(), [&] { return w.has_file() && w.loaded()->generation == gen + 1; }));
     }
     std::string cget(const std::string& wdg, const std::string& opt) { return call({wdg, "cget", opt}); }
     std::string wid(ZezovUvirazGUI& w, std::string_view name) {
@@ -308,4 +309,26 @@ TEST_F(OutputSectionTest, TheNoteIsTheSectionsLastLineAndTheColumnsRealignAfterR
         }
         EXPECT_GT(height(ZezovUvirazGUI::SPACER_BEFORE_TIME) + height(ZezovUvirazGUI::SPACER_BEFORE_LOG), 2);
     }
+}
+
+TEST_F(OutputSectionTest, TheSaveTakesTheOptionsAsTheyStand) {
+    Sections sections = program_sections();
+    FormSection& output = *sections[static_cast<std::size_t>(Slot::output)];
+    auto w = std::make_unique<ZezovUvirazGUI>(in(), services, std::move(sections));
+    load(*w, "ACOR00ESP_R_20213550000_01D_30S_MO.rnx");
+    call({wid(*w, "_chk_to_static"), "invoke"});
+    tick_convert(*w);
+    pick_target(*w, "2.11");
+    SaveStart start;
+    start.update_time = false;
+    output.save_starting(*w, start);
+    EXPECT_TRUE(start.to_static);
+    EXPECT_TRUE(start.rnx_convert);
+    EXPECT_EQ(start.rnx_target, "2.11");
+    EXPECT_TRUE(start.update_time);
+    // A new load resets the options.
+    load(*w, "ACOR00ESP_R_20213550000_01D_30S_MO.rnx");
+    output.save_starting(*w, start);
+    EXPECT_FALSE(start.to_static);
+    EXPECT_FALSE(start.rnx_convert);
 }
