@@ -1,11 +1,13 @@
 // The approximate position section (X, Y, Z, the row of position tools, a message line) and the antenna
 // offset section (H, E, N and a message line). They build the fields; checking, importing and converting
-// belong to the position tools, which find the entries, the button row and the message lines by name.
+// belong to the position tools (position_tools.hpp), which find the entries, the button row and the
+// message lines by name.
 #include "base/text.hpp"
 #include "settings/i18n.hpp"
 #include "ui/fonts.hpp"
 #include "ui/mainwindow/header_sections.hpp"
 #include "ui/mainwindow/main_window.hpp"
+#include "ui/mainwindow/position_tools.hpp"
 #include "ui/styled_widgets.hpp"
 #include "ui/theme.hpp"
 
@@ -62,7 +64,9 @@ public:
         in.call({"pack", btns, "-fill", "x", "-pady", Pad{"4", "0"}});
         w.set_widget("_xyz_btn_row", btns);
         w.set_widget("_lbl_xyz_err", message_line(w, path + ".err"));
+        build_position_tools(w, path);
     }
+    void loaded(ZezovUvirazGUI& w, const LoadedFile&) override { _update_xyz_convert_btns_state(w); }
 };
 
 class DeltaSection : public FormSection {
@@ -73,6 +77,7 @@ public:
         const AxisField fields[3] = {{"H", &d.dh, "_ent_dh", 16}, {"E", &d.de, "_ent_de", 16}, {"N", &d.dn, "_ent_dn", 0}};
         build_axis_row(w, path + ".entries", fields, 18, 6);
         w.set_widget("_lbl_delta_err", message_line(w, path + ".err"));
+        bind_delta_checks(w);
     }
 };
 
