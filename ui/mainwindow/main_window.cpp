@@ -296,6 +296,10 @@ void ZezovUvirazGUI::rebuild() {
     ++generation_;
     file_.reset();
     saved_flag_ = false;
+    // The root window outlives the rebuild: its binding to this build's command goes first, or the
+    // geometry work of the new build would call the deleted command (a background error).
+    if (!root_configure_cmd_.empty()) drop_binding_of(root_, ".", "<Configure>", root_configure_cmd_);
+    root_configure_cmd_.clear();
     for (const auto& w : tk::split_list(root_.call({"winfo", "children", "."}))) root_.call({"destroy", w});
     build_owner_.reset();
     form_.reset();

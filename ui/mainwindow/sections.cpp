@@ -1,6 +1,7 @@
 // The program's form: which section fills each place. A place whose section is not built yet holds an
 // empty frame at its path, so the layout, the column alignment and the widget paths stay those of the
 // finished form.
+#include "ui/mainwindow/header_bar.hpp"
 #include "ui/mainwindow/header_sections.hpp"
 #include "ui/mainwindow/main_window.hpp"
 #include "ui/mainwindow/output_section.hpp"
@@ -34,6 +35,7 @@ Sections program_sections() {
     auto put = [&](Slot slot, std::unique_ptr<FormSection> section) {
         s[static_cast<std::size_t>(slot)] = std::move(section);
     };
+    put(Slot::header_bar, make_header_bar_section());
     put(Slot::file, make_file_section());
     put(Slot::marker, make_marker_section());
     put(Slot::observer, make_observer_section());
