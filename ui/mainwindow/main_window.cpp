@@ -283,12 +283,82 @@ void ZezovUvirazGUI::install_change_tracking() {
     FormState& f = *form_;
     tk::Owner& o = *build_owner_;
     auto unsaved = [this] { _disable_save(); };
-    for (const TextField& t : f.text_fields()) {
-        if (t.key != "marker_type") o.on_write(*t.var, unsaved);
-    }
+    // MARKER TYPE too: an edit of it is saved like any other, so quitting must not lose it unasked.
+    for (const TextField& t : f.text_fields()) o.on_write(*t.var, unsaved);
     for (tk::Var* v : f.xyz()) o.on_write(*v, unsaved);
     for (tk::Var* v : f.deltas()) o.on_write(*v, unsaved);
     o.on_write(f.time.interval, unsaved);
+    // Journal entries of the edits, MARKER TYPE excepted.
+    for (const TextField& t : f.text_fields()) {
+        if (t.key == "marker_type") continue;
+        o.on_write(*t.var, [this, var = t.var, key = t.key] { _on_text_field_change(*var, key); });
+    }
+    for (tk::Var* v : f.deltas()) o.on_write(*v, [this] { _on_group_field_change("delta", form_->deltas()); });
+    for (tk::Var* v : f.xyz()) o.on_write(*v, [this] { _on_group_field_change("xyz", form_->xyz()); });
+    o.on_write(f.time.interval, [this] { _on_numeric_field_change(form_->time.interval, "interval"); });
+}
+
+// ----- journal entries of edited fields -----------------------------------------------------------------
+
+void ZezovUvirazGUI::cancel_field_entry(std::string_view key) {
+    auto it = auto_log_pending_.find(key);
+    if (it == auto_log_pending_.end() || it->second.done) return;
+    window_owner_.cancel(it->second.timer);
+    it->second.done = true;
+}
+
+void ZezovUvirazGUI::arm_field_entry(std::string_view key, FieldValue old_val, FieldValue new_val) {
+    std::string k(key);
+    auto id = window_owner_.after(AUTO_LOG_DELAY_MS, [this, k, old_val = std::move(old_val), new_val = std::move(new_val)] {
+        auto it = auto_log_pending_.find(k);
+        if (it != auto_log_pending_.end()) it->second.done = true;
+        mainwindow::_log_field_change(journal_, k, old_val, new_val, local_now());
+    });
+    auto_log_pending_.insert_or_assign(k, PendingEntry{id, false});
+}
+
+std::size_t ZezovUvirazGUI::pending_field_entries() const {
+    std::size_t n = 0;
+    for (const auto& [k, e] : auto_log_pending_) n += e.done ? 0 : 1;
+    return n;
+}
+
+void ZezovUvirazGUI::_on_text_field_change(const tk::Var& var, std::string_view key) {
+    if (!has_file()) return;
+    cancel_field_entry(key);
+    std::string now(trim(var.get()));
+    const std::optional<std::string>* loaded = header_text(file_->orig.header, key);
+    std::string old = loaded && *loaded ? std::string(trim(bytes_to_display(**loaded))) : std::string();
+    if (now == old) return;
+    arm_field_entry(key, std::move(old), std::move(now));
+}
+
+void ZezovUvirazGUI::_on_numeric_field_change(const tk::Var& var, std::string_view key) {
+    if (!has_file()) return;
+    cancel_field_entry(key);
+    auto now = parse_float(trim(var.get()));
+    if (!now) return;
+    const auto& loaded = file_->orig.header.interval;
+    if (loaded && std::fabs(*now - *loaded) < 1e-9) return;
+    arm_field_entry(key, loaded ? FieldValue(*loaded) : FieldValue(Absent{}), *now);
+}
+
+void ZezovUvirazGUI::_on_group_field_change(std::string_view key, const std::array<tk::Var*, 3>& vars) {
+    if (!has_file()) return;
+    cancel_field_entry(key);
+    engine::Triple now{};
+    for (std::size_t i = 0; i < 3; ++i) {
+        auto v = parse_float(trim(vars[i]->get()));
+        if (!v) return;
+        now[i] = *v;
+    }
+    const auto& loaded = key == "xyz" ? file_->orig.header.xyz : file_->orig.header.delta;
+    if (loaded) {
+        bool same = true;
+        for (std::size_t i = 0; i < 3; ++i) same = same && std::fabs(now[i] - (*loaded)[i]) < 1e-9;
+        if (same) return;
+    }
+    arm_field_entry(key, loaded ? FieldValue(*loaded) : FieldValue(Absent{}), now);
 }
 
 void ZezovUvirazGUI::rebuild() {
@@ -437,14 +507,9 @@ void ZezovUvirazGUI::_load_file_done(std::shared_ptr<LoadedFile> file) {
     f.file.info.set(file_info_line(*file));
     if (auto l = widget("_info_lbl")) root_.call({*l, "configure", "-fg", p.WARNING});
 
-    const std::optional<std::string>* texts[] = {&hv.marker_name, &hv.marker_number, &hv.marker_type,
-                                                  &hv.observer,    &hv.agency,        &hv.rec_number,
-                                                  &hv.rec_type,    &hv.rec_vers,      &hv.ant_number,
-                                                  &hv.ant_type};
-    auto fields = f.text_fields();
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        fields[i].var->set(shown(*texts[i]));
-        if (fields[i].key == "marker_type") _set_marker_type_enabled(!engine::is_rinex2(file->version()));
+    for (const TextField& t : f.text_fields()) {
+        t.var->set(shown(*header_text(hv, t.key)));
+        if (t.key == "marker_type") _set_marker_type_enabled(!engine::is_rinex2(file->version()));
     }
     if (hv.xyz) {
         auto vars = f.xyz();

@@ -40,6 +40,7 @@
 #include "settings/config.hpp"
 #include "ui/mainwindow/form_section.hpp"
 #include "ui/mainwindow/form_state.hpp"
+#include "ui/mainwindow/field_journal.hpp"
 #include "ui/mainwindow/journal.hpp"
 #include "ui/mainwindow/loaded_file.hpp"
 #include "ui/tk/owner.hpp"
@@ -123,6 +124,9 @@ public:
     void _reload_file();
     void _load_file(const std::string& path);  // returns at once, reads on a worker
     void _on_quit();
+    // The edit settings of a save and the refusals (texts); also rewrites the number fields in
+    // four-decimal form and shows the position check under the position.
+    CollectedCfg _collect_cfg();
     // Unloads the file and builds the whole form again (after a language or theme switch).
     void rebuild();
 
@@ -142,6 +146,13 @@ public:
     void _update_rnx_priority_label();
     // The output path proposed in the data folder for the loaded file and the conversion choice.
     void _update_output_name_for_rnx();
+
+    // --- change tracking: journal entries of edited fields, 1500 ms after their last change ----------
+    void _on_text_field_change(const tk::Var& var, std::string_view key);
+    void _on_numeric_field_change(const tk::Var& var, std::string_view key);
+    void _on_group_field_change(std::string_view key, const std::array<tk::Var*, 3>& vars);
+    // Fields whose entry is pending (a timer armed and not yet run).
+    std::size_t pending_field_entries() const;
 
     // --- the header field sections -----------------------------------------------------------------
     void _set_marker_type_enabled(std::optional<bool> is_v3_or_later);
@@ -177,6 +188,13 @@ private:
     std::uint64_t generation_ = 0;
     std::optional<tk::Owner::TimerId> align_resize_job_;
     std::string root_configure_cmd_;
+    struct PendingEntry {
+        tk::Owner::TimerId timer;
+        bool done = false;
+    };
+    std::map<std::string, PendingEntry, std::less<>> auto_log_pending_;   // survives rebuilds
+    void cancel_field_entry(std::string_view key);
+    void arm_field_entry(std::string_view key, FieldValue old_val, FieldValue new_val);
     std::vector<std::string> icon_images_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
