@@ -1,6 +1,7 @@
 // The program's form: which section fills each place. A place whose section is not built yet holds an
 // empty frame at its path, so the layout, the column alignment and the widget paths stay those of the
 // finished form.
+#include "ui/mainwindow/action_bar_section.hpp"
 #include "ui/mainwindow/header_bar.hpp"
 #include "ui/mainwindow/header_sections.hpp"
 #include "ui/mainwindow/main_window.hpp"
@@ -42,6 +43,7 @@ Sections program_sections() {
     put(Slot::rec_ant, make_rec_ant_section());
     put(Slot::position, make_position_section());
     put(Slot::delta, make_delta_section());
+    put(Slot::action_bar, make_action_bar_section());
     put(Slot::output, make_output_section());
     SelectionSections data = make_selection_sections();
     put(Slot::signals, std::move(data.signals));
