@@ -9,6 +9,7 @@
 #include "geodesy/geoid/geoid_grid.hpp"
 #include "geodesy/geoid/byte_order.hpp"
 #include "geodesy/geoid/grid_file.hpp"
+#include "geodesy/geoid/grid_load_error.hpp"
 #include "geodesy/geoid/grid_text.hpp"
 
 namespace kelvora::geodesy {
@@ -19,25 +20,22 @@ void IGNGeoidGrid::_load_gtx(const std::string& path) {
     const GridFile fh(path);
     unsigned char head[40];
     if (fh.read_at(0, head, 40) < 40) {
-        load_error_ = "En-tête GTX invalide (fichier trop court, < 40 octets)";
-        return;
+        throw GridLoadError("En-tête GTX invalide (fichier trop court, < 40 octets)");
     }
     const double lat0 = decode_endian<double>(head, be), lon0 = decode_endian<double>(head + 8, be);
     const double dlat = decode_endian<double>(head + 16, be), dlon = decode_endian<double>(head + 24, be);
     const std::int32_t nrows = decode_endian<std::int32_t>(head + 32, be), ncols = decode_endian<std::int32_t>(head + 36, be);
     if (nrows <= 1 || ncols <= 1 || dlat <= 0 || dlon <= 0) {
-        load_error_ = "En-tête GTX incohérent (nrows=" + plain(nrows) + ", ncols=" + plain(ncols) +
-                      ", dlat=" + format_shortest(dlat) + ", dlon=" + format_shortest(dlon) + ")";
-        return;
+        throw GridLoadError("En-tête GTX incohérent (nrows=" + plain(nrows) + ", ncols=" + plain(ncols) +
+                      ", dlat=" + format_shortest(dlat) + ", dlon=" + format_shortest(dlon) + ")");
     }
     const std::uint64_t n_expected = static_cast<std::uint64_t>(nrows) * static_cast<std::uint64_t>(ncols);
     const std::uint64_t expected_size = 40 + 4 * n_expected;
     const std::uint64_t file_size = fh.size();
     if (file_size != expected_size) {
-        load_error_ = "Taille de fichier incohérente avec l'en-tête GTX : " + std::to_string(file_size) +
+        throw GridLoadError("Taille de fichier incohérente avec l'en-tête GTX : " + std::to_string(file_size) +
                       " octets, " + std::to_string(expected_size) + " attendus (" + plain(nrows) + "×" +
-                      plain(ncols) + " points)";
-        return;
+                      plain(ncols) + " points)");
     }
     set_geometry(lat0, lat0 + static_cast<double>(nrows - 1) * dlat, lon0, lon0 + static_cast<double>(ncols - 1) * dlon,
                   dlat, dlon, nrows, ncols);
@@ -46,9 +44,8 @@ void IGNGeoidGrid::_load_gtx(const std::string& path) {
     if (n_expected <= streaming_threshold_) {
         const std::string body = fh.read_rest(40);
         if (body.size() != 4 * n_expected) {
-            load_error_ = "Corps GTX illisible : " + std::to_string(body.size()) + " octets lus au lieu de " +
-                          std::to_string(4 * n_expected);
-            return;
+            throw GridLoadError("Corps GTX illisible : " + std::to_string(body.size()) + " octets lus au lieu de " +
+                          std::to_string(4 * n_expected));
         }
         grid_.set_lattice(nrows, ncols);
         const auto* p = reinterpret_cast<const unsigned char*>(body.data());
@@ -65,7 +62,8 @@ void IGNGeoidGrid::_load_gtx(const std::string& path) {
                      "En-tête binaire 40 octets (4 double + 2 int32, big-endian) suivi de nrows×ncols valeurs "
                      "float32 (big-endian), latitude et longitude croissantes, sans indicateur de qualité par "
                      "point.");
-    if (_validate_grid()) ok_ = true;
+    _validate_grid();
+    ok_ = true;
 }
 
 void IGNGeoidGrid::_load_ggf(const std::string& path) {
@@ -74,12 +72,10 @@ void IGNGeoidGrid::_load_ggf(const std::string& path) {
     const GridFile fh(path);
     unsigned char head[GGF_HEADER_SIZE];
     if (fh.read_at(0, head, GGF_HEADER_SIZE) < GGF_HEADER_SIZE) {
-        load_error_ = "En-tête GGF invalide (fichier trop court, < " + std::to_string(GGF_HEADER_SIZE) + " octets)";
-        return;
+        throw GridLoadError("En-tête GGF invalide (fichier trop court, < " + std::to_string(GGF_HEADER_SIZE) + " octets)");
     }
     if (std::memcmp(head + 2, "TNL GRID FILE", 13) != 0) {
-        load_error_ = "Signature GGF absente ('TNL GRID FILE' non trouvée)";
-        return;
+        throw GridLoadError("Signature GGF absente ('TNL GRID FILE' non trouvée)");
     }
     // Grid name: bytes 16-31 up to the first zero byte, Latin-1, white space stripped at both ends.
     std::string_view raw_name(reinterpret_cast<const char*>(head + 16), 16);
@@ -94,19 +90,17 @@ void IGNGeoidGrid::_load_ggf(const std::string& path) {
     const std::int32_t nrows = decode_endian<std::int32_t>(head + 96, le);
     const std::int32_t ncols = decode_endian<std::int32_t>(head + 100, le);
     if (nrows <= 1 || ncols <= 1 || dlat <= 0 || dlon <= 0 || lat_min >= lat_max || lon_min >= lon_max) {
-        load_error_ = "En-tête GGF incohérent (nrows=" + plain(nrows) + ", ncols=" + plain(ncols) +
-                      ", dlat=" + format_shortest(dlat) + ", dlon=" + format_shortest(dlon) + ")";
-        return;
+        throw GridLoadError("En-tête GGF incohérent (nrows=" + plain(nrows) + ", ncols=" + plain(ncols) +
+                      ", dlat=" + format_shortest(dlat) + ", dlon=" + format_shortest(dlon) + ")");
     }
     const std::uint64_t file_size = fh.size();
     const std::uint64_t n_expected = static_cast<std::uint64_t>(nrows) * static_cast<std::uint64_t>(ncols);
     const std::uint64_t size_sans_pied = GGF_HEADER_SIZE + 4 * n_expected;
     const std::uint64_t size_avec_pied = size_sans_pied + 16;
     if (file_size != size_sans_pied && file_size != size_avec_pied) {
-        load_error_ = "Taille de fichier incohérente avec l'en-tête GGF : " + std::to_string(file_size) + " octets, " +
+        throw GridLoadError("Taille de fichier incohérente avec l'en-tête GGF : " + std::to_string(file_size) + " octets, " +
                       std::to_string(size_sans_pied) + " ou " + std::to_string(size_avec_pied) +
-                      " (avec pied de contrôle) attendus (" + plain(nrows) + "×" + plain(ncols) + " points)";
-        return;
+                      " (avec pied de contrôle) attendus (" + plain(nrows) + "×" + plain(ncols) + " points)");
     }
     set_geometry(lat_min, lat_max, lon_min, lon_max, dlat, dlon, nrows, ncols);
     if (!label_arg_) label_ = nom.empty() ? file_stem() : nom;
@@ -116,9 +110,8 @@ void IGNGeoidGrid::_load_ggf(const std::string& path) {
         std::string body(4 * n_expected, '\0');
         const std::size_t got = fh.read_at(GGF_HEADER_SIZE, body.data(), body.size());
         if (got != body.size()) {
-            load_error_ = "Corps GGF illisible : " + std::to_string(got) + " octets lus au lieu de " +
-                          std::to_string(body.size());
-            return;
+            throw GridLoadError("Corps GGF illisible : " + std::to_string(got) + " octets lus au lieu de " +
+                          std::to_string(body.size()));
         }
         grid_.set_lattice(nrows, ncols);
         const auto* p = reinterpret_cast<const unsigned char*>(body.data());
@@ -149,7 +142,8 @@ void IGNGeoidGrid::_load_ggf(const std::string& path) {
                      "= latitude max, décroissante (convention NTv2, comme le format .tac implicite), longitude "
                      "croissante. Sans indicateur de qualité par point." +
                          controle_note);
-    if (_validate_grid()) ok_ = true;
+    _validate_grid();
+    ok_ = true;
 }
 
 }  // namespace kelvora::geodesy

@@ -13,6 +13,7 @@
 #include "base/text.hpp"
 #include "geodesy/geoid/byte_order.hpp"
 #include "geodesy/geoid/grid_file.hpp"
+#include "geodesy/geoid/grid_load_error.hpp"
 #include "geodesy/geoid/grid_text.hpp"
 
 namespace kelvora::geodesy {
@@ -90,6 +91,8 @@ IGNGeoidGrid::IGNGeoidGrid(std::string path, GeoidGridOptions options)
         } else {
             load_error_ = "Seuls les formats .dat, .mnt, .tac, .gtx, .ggf, .gra et .grd sont acceptés";
         }
+    } catch (const GridLoadError& e) {
+        load_error_ = e.what();
     } catch (const std::bad_alloc&) {
         load_error_ = "Mémoire insuffisante pour charger la grille";
     } catch (const std::exception& e) {
@@ -235,21 +238,17 @@ std::optional<double> IGNGeoidGrid::_read_streaming(const GridFile& fh, std::int
 
 // ---- validation ----
 
-bool IGNGeoidGrid::_validate_grid() {
+void IGNGeoidGrid::_validate_grid() const {
     if (!(LAT_RANGE.first <= lat_min_ && lat_min_ < lat_max_ && lat_max_ <= LAT_RANGE.second)) {
-        load_error_ = "Bornes latitude invalides (" + format_shortest(lat_min_) + "–" + format_shortest(lat_max_) + ")";
-        return false;
+        throw GridLoadError("Bornes latitude invalides (" + format_shortest(lat_min_) + "–" + format_shortest(lat_max_) + ")");
     }
     // Longitudes from -180 to 180 or, as global grids are often written, from 0 to 360; at most one turn.
     if (!(LON_RANGE.first <= lon_min_ && lon_min_ < lon_max_ && lon_max_ <= LON_EAST_MAX &&
           lon_max_ - lon_min_ <= 360.0)) {
-        load_error_ =
-            "Bornes longitude invalides (" + format_shortest(lon_min_) + "–" + format_shortest(lon_max_) + ")";
-        return false;
+        throw GridLoadError(            "Bornes longitude invalides (" + format_shortest(lon_min_) + "–" + format_shortest(lon_max_) + ")");
     }
     if (dlat_ <= 0 || dlon_ <= 0) {
-        load_error_ = "Pas de grille invalide (dlat=" + format_shortest(dlat_) + ", dlon=" + format_shortest(dlon_) + ")";
-        return false;
+        throw GridLoadError("Pas de grille invalide (dlat=" + format_shortest(dlat_) + ", dlon=" + format_shortest(dlon_) + ")");
     }
     std::vector<double> sample;
     if (streaming_) {
@@ -271,12 +270,10 @@ bool IGNGeoidGrid::_validate_grid() {
         }
     }
     if (aberrant > 0) {
-        load_error_ = "Valeurs N hors plage géoïde [" + format_shortest(N_MIN) + "–" + format_shortest(N_MAX) +
+        throw GridLoadError("Valeurs N hors plage géoïde [" + format_shortest(N_MIN) + "–" + format_shortest(N_MAX) +
                       " m] : " + std::to_string(aberrant) + " valeur(s) aberrante(s) (ex: " + format_example_value(first) +
-                      " m) — fichier incompatible";
-        return false;
+                      " m) — fichier incompatible");
     }
-    return true;
 }
 
 // ---- undulation query ----

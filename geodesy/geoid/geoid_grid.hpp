@@ -124,7 +124,8 @@ private:
     static std::pair<std::int64_t, std::int64_t> _ign_order_idx_to_ri_ci(long long order, std::int64_t idx,
                                                                           std::int64_t nrows, std::int64_t ncols);
 
-    bool _validate_grid();
+    // Bounds, steps and a sample of the undulations; throws GridLoadError with the reason when they fail.
+    void _validate_grid() const;
     bool wraps_in_longitude() const noexcept;
     void _load_dat(const std::string& path);
     void _load_gtx(const std::string& path);

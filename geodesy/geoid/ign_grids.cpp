@@ -11,6 +11,7 @@
 #include "base/utf8.hpp"
 #include "geodesy/geoid/geoid_grid.hpp"
 #include "geodesy/geoid/grid_file.hpp"
+#include "geodesy/geoid/grid_load_error.hpp"
 #include "geodesy/geoid/grid_text.hpp"
 
 namespace kelvora::geodesy {
@@ -101,8 +102,7 @@ void IGNGeoidGrid::_load_ign(const std::string& path) {
     }
     const auto parts = latin1_tokens(header);
     if (parts.size() < 6) {
-        load_error_ = "En-tête invalide (moins de 6 champs)";
-        return;
+        throw GridLoadError("En-tête invalide (moins de 6 champs)");
     }
     lon_min_ = number_or_throw(parts[0]);
     lon_max_ = number_or_throw(parts[1]);
@@ -126,11 +126,10 @@ void IGNGeoidGrid::_load_ign(const std::string& path) {
         }
     }
     if (official && official->nb_valeurs != 1) {
-        load_error_ = "Grille à " + plain(official->nb_valeurs) +
+        throw GridLoadError("Grille à " + plain(official->nb_valeurs) +
                       " valeurs par nœud (hors code de précision) — non gérée par ce lecteur, prévu uniquement "
                       "pour des grilles d'undulation de géoïde (1 valeur par nœud). Cette grille est probablement "
-                      "un autre type de fichier (ex. translation 3D NTF↔RGF93, dx/dy/dz).";
-        return;
+                      "un autre type de fichier (ex. translation 3D NTF↔RGF93, dx/dy/dz).");
     }
 
     const long long count = static_cast<long long>(tokens.size());
@@ -143,12 +142,11 @@ void IGNGeoidGrid::_load_ign(const std::string& path) {
         const long long stride = (explicit_layout ? 2 : 0) + 1 + (has_flag ? 1 : 0);
         const long long expected_tokens = checked_product(n_expected, stride);
         if (count != expected_tokens) {
-            load_error_ = "Corps du fichier incohérent avec l'en-tête : " + plain(count) + " valeurs lues, " +
+            throw GridLoadError("Corps du fichier incohérent avec l'en-tête : " + plain(count) + " valeurs lues, " +
                           plain(expected_tokens) + " attendues (" + plain(n_expected) + " points × " + plain(stride) +
                           " champ(s)/point, d'après les champs 7-10 de l'en-tête : ordre=" + plain(official->ordre) +
                           ", coords=" + (explicit_layout ? "oui" : "non") +
-                          ", code qualité=" + (has_flag ? "oui" : "non") + ").";
-            return;
+                          ", code qualité=" + (has_flag ? "oui" : "non") + ").");
         }
     } else {
         const long long n = n_expected;
@@ -161,12 +159,11 @@ void IGNGeoidGrid::_load_ign(const std::string& path) {
             has_flag = true;
         } else if (!fits(1)) {
             const double ratio = n != 0 ? static_cast<double>(count) / static_cast<double>(n) : 0.0;
-            load_error_ = "Corps du fichier incohérent : " + plain(count) + " valeurs pour " + plain(n) +
+            throw GridLoadError("Corps du fichier incohérent : " + plain(count) + " valeurs pour " + plain(n) +
                           " points attendus (ratio " + format_fixed(ratio, 3) + "). Attendu " + plain(n) +
                           " (implicite sans code), " + plain(checked_product(2, n)) + " (implicite+code), " +
                           plain(checked_product(3, n)) + " (explicite sans code) ou " + plain(checked_product(4, n)) +
-                          " (explicite+code).";
-            return;
+                          " (explicite+code).");
         }
     }
     const std::string tag = std::string(explicit_layout ? "mnt-explicit" : "tac-implicit") + (has_flag ? "" : "-noflag");
@@ -224,8 +221,7 @@ void IGNGeoidGrid::_load_ign(const std::string& path) {
             }
         }
         if (!mismatch.empty()) {
-            load_error_ = "Incohérence en-tête/corps : " + mismatch;
-            return;
+            throw GridLoadError("Incohérence en-tête/corps : " + mismatch);
         }
     } else {
         const long long order = official ? official->ordre : 2;
@@ -267,10 +263,10 @@ void IGNGeoidGrid::_load_ign(const std::string& path) {
     if (official) header_info_->add("ordre_rangement", static_cast<std::int64_t>(official->ordre));
 
     if (static_cast<long long>(grid_.size()) != n_expected) {
-        load_error_ = "Grille incomplète : " + std::to_string(grid_.size()) + " au lieu de " + plain(n_expected);
-        return;
+        throw GridLoadError("Grille incomplète : " + std::to_string(grid_.size()) + " au lieu de " + plain(n_expected));
     }
-    if (_validate_grid()) ok_ = true;
+    _validate_grid();
+    ok_ = true;
 }
 
 }  // namespace kelvora::geodesy

@@ -12,6 +12,7 @@
 #include "base/numbers.hpp"
 #include "geodesy/geoid/geoid_grid.hpp"
 #include "geodesy/geoid/grid_file.hpp"
+#include "geodesy/geoid/grid_load_error.hpp"
 #include "geodesy/geoid/grid_text.hpp"
 
 namespace kelvora::geodesy {
@@ -60,24 +61,20 @@ void IGNGeoidGrid::_load_dat(const std::string& path) {
         }
     }
     if (sample_lats.size() < 2 || sample_lons.size() < 2) {
-        load_error_ = "Impossible de déterminer les paramètres de grille";
-        return;
+        throw GridLoadError("Impossible de déterminer les paramètres de grille");
     }
     const double lat_lo = *sample_lats.begin(), lat_hi = *sample_lats.rbegin();
     const double lon_lo = *sample_lons.begin(), lon_hi = *sample_lons.rbegin();
     if (!(-90.0 <= lat_lo && lat_hi <= 90.0)) {
-        load_error_ = range_message("latitude", "[-90,90]", lat_lo, lat_hi);
-        return;
+        throw GridLoadError(range_message("latitude", "[-90,90]", lat_lo, lat_hi));
     }
     if (!(-180.0 <= lon_lo && lon_hi <= 180.0)) {
-        load_error_ = range_message("longitude", "[-180,180]", lon_lo, lon_hi);
-        return;
+        throw GridLoadError(range_message("longitude", "[-180,180]", lon_lo, lon_hi));
     }
     dlat_ = round_to(*std::next(sample_lats.begin()) - lat_lo, 10);
     dlon_ = round_to(*std::next(sample_lons.begin()) - lon_lo, 10);
     if (dlat_ <= 0 || dlon_ <= 0) {
-        load_error_ = "Pas de grille invalide";
-        return;
+        throw GridLoadError("Pas de grille invalide");
     }
 
     // Extent pass: bounds and data-line count; also the line lengths needed by a streamed grid.
@@ -115,8 +112,7 @@ void IGNGeoidGrid::_load_dat(const std::string& path) {
     if (!label_arg_) label_ = file_stem();
     const long long n_expected = checked_product(nrows_, ncols_);
     if (total_lines != n_expected) {
-        load_error_ = "Grille incomplète : " + plain(total_lines) + " lignes au lieu de " + plain(n_expected);
-        return;
+        throw GridLoadError("Grille incomplète : " + plain(total_lines) + " lignes au lieu de " + plain(n_expected));
     }
 
     // A line belongs to node (ri, ci) only when its coordinates lie within half a step of the node's.
@@ -142,26 +138,23 @@ void IGNGeoidGrid::_load_dat(const std::string& path) {
                 pos = end + 1;
                 if (tok.size() < 3) continue;
                 if (idx >= n_expected) {
-                    load_error_ = "Erreur de remplissage de la grille";
-                    return;
+                    throw GridLoadError("Erreur de remplissage de la grille");
                 }
                 const auto [ri, ci] = _idx_to_ri_ci(idx);
                 const auto c = coords_of(tok, lat_col);
                 if (!c || !matches(*c, ri, ci)) {
-                    load_error_ = "Erreur de remplissage de la grille : la ligne de données n° " + plain(idx + 1) +
+                    throw GridLoadError("Erreur de remplissage de la grille : la ligne de données n° " + plain(idx + 1) +
                                   " (" + join_tokens({tok[0], tok[1]}, 0) + ") ne correspond pas au nœud attendu (lat " +
                                   format_fixed(lat_min_ + static_cast<double>(ri) * dlat_, 6) + ", lon " +
                                   format_fixed(lon_min_ + static_cast<double>(ci) * dlon_, 6) +
-                                  ") — vérifier les paramètres de lecture (1ère colonne, ordres de tri)";
-                    return;
+                                  ") — vérifier les paramètres de lecture (1ère colonne, ordres de tri)");
                 }
                 grid_.put(ri, ci, number_or_throw(tok[2]), "0");
                 ++idx;
             }
         }
         if (static_cast<long long>(grid_.size()) != n_expected) {
-            load_error_ = "Erreur de remplissage de la grille";
-            return;
+            throw GridLoadError("Erreur de remplissage de la grille");
         }
     } else {
         streaming_ = true;
@@ -182,7 +175,8 @@ void IGNGeoidGrid::_load_dat(const std::string& path) {
             line_offsets_ = std::move(offsets);
         }
     }
-    if (_validate_grid()) ok_ = true;
+    _validate_grid();
+    ok_ = true;
 }
 
 }  // namespace kelvora::geodesy
