@@ -18,10 +18,11 @@ CustomProjectionStore _load_custom_projections() {
     }
 }
 
-void _save_custom_projections(const CustomProjectionStore& data) {
+bool _save_custom_projections(const CustomProjectionStore& data) {
     try {
-        save_custom_projections(_custom_proj_path(), data);
+        return save_custom_projections(_custom_proj_path(), data);
     } catch (...) {
+        return false;
     }
 }
 
@@ -35,10 +36,11 @@ std::optional<LastZone> _load_last_zone() {
     }
 }
 
-void _save_last_zone(std::string_view category, std::string_view subsys) {
+bool _save_last_zone(std::string_view category, std::string_view subsys) {
     try {
-        save_last_zone(_last_zone_path(), category, subsys);
+        return save_last_zone(_last_zone_path(), category, subsys);
     } catch (...) {
+        return false;
     }
 }
 

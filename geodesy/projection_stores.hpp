@@ -17,11 +17,11 @@ namespace kelvora::geodesy {
 // (looked for in the Config subfolder, then in the product folder). Throws when there is no home folder.
 std::filesystem::path _custom_proj_path();
 CustomProjectionStore _load_custom_projections();
-void _save_custom_projections(const CustomProjectionStore& data);
+bool _save_custom_projections(const CustomProjectionStore& data);  // false: not written
 
 // Path of "last_projection_zone.json" in the Config subfolder. Throws when there is no home folder.
 std::filesystem::path _last_zone_path();
 std::optional<LastZone> _load_last_zone();
-void _save_last_zone(std::string_view category, std::string_view subsys);
+bool _save_last_zone(std::string_view category, std::string_view subsys);  // false: not written
 
 }  // namespace kelvora::geodesy

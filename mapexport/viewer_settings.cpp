@@ -36,12 +36,13 @@ nlohmann::ordered_json _read_kml_viewer_raw(const std::filesystem::path& file) {
     return std::move(*value);
 }
 
-void _write_kml_viewer_raw(const std::filesystem::path& file, const nlohmann::ordered_json& data) {
+bool _write_kml_viewer_raw(const std::filesystem::path& file, const nlohmann::ordered_json& data) {
     try {
         // dump() refuses text that is not UTF-8: such a value cannot be written, and the write is dropped.
         const std::string text = data.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::strict);
-        try_write_file_atomic(file, text);
+        return try_write_file_atomic(file, text);
     } catch (...) {
+        return false;
     }
 }
 
@@ -52,7 +53,7 @@ std::string _load_kml_custom_url(const std::filesystem::path& file) {
     return std::string(trim_unicode(it->get_ref<const std::string&>()));
 }
 
-void _save_kml_custom_url(const std::filesystem::path& file, std::optional<std::string_view> url) {
+bool _save_kml_custom_url(const std::filesystem::path& file, std::optional<std::string_view> url) {
     try {
         nlohmann::ordered_json data = _read_kml_viewer_raw(file);
         const std::string_view trimmed = url ? trim_unicode(*url) : std::string_view{};
@@ -60,18 +61,20 @@ void _save_kml_custom_url(const std::filesystem::path& file, std::optional<std::
             data["custom_url"] = std::string(trimmed);
         else
             data.erase("custom_url");
-        _write_kml_viewer_raw(file, data);
+        return _write_kml_viewer_raw(file, data);
     } catch (...) {
+        return false;
     }
 }
 
-void _save_kml_viewer_config(const std::filesystem::path& file, std::string_view mode, std::string_view path) {
+bool _save_kml_viewer_config(const std::filesystem::path& file, std::string_view mode, std::string_view path) {
     try {
         nlohmann::ordered_json data = _read_kml_viewer_raw(file);
         data["mode"] = std::string(mode);
         data["path"] = std::string(path);
-        _write_kml_viewer_raw(file, data);
+        return _write_kml_viewer_raw(file, data);
     } catch (...) {
+        return false;
     }
 }
 
@@ -110,17 +113,17 @@ R on_config_file(Fn fn, R fallback) {
 nlohmann::ordered_json _read_kml_viewer_raw() {
     return on_config_file([](const auto& f) { return _read_kml_viewer_raw(f); }, nlohmann::ordered_json::object());
 }
-void _write_kml_viewer_raw(const nlohmann::ordered_json& data) {
-    on_config_file([&](const auto& f) { _write_kml_viewer_raw(f, data); return 0; }, 0);
+bool _write_kml_viewer_raw(const nlohmann::ordered_json& data) {
+    return on_config_file([&](const auto& f) { return _write_kml_viewer_raw(f, data); }, false);
 }
 std::string _load_kml_custom_url() {
     return on_config_file([](const auto& f) { return _load_kml_custom_url(f); }, std::string());
 }
-void _save_kml_custom_url(std::optional<std::string_view> url) {
-    on_config_file([&](const auto& f) { _save_kml_custom_url(f, url); return 0; }, 0);
+bool _save_kml_custom_url(std::optional<std::string_view> url) {
+    return on_config_file([&](const auto& f) { return _save_kml_custom_url(f, url); }, false);
 }
-void _save_kml_viewer_config(std::string_view mode, std::string_view path) {
-    on_config_file([&](const auto& f) { _save_kml_viewer_config(f, mode, path); return 0; }, 0);
+bool _save_kml_viewer_config(std::string_view mode, std::string_view path) {
+    return on_config_file([&](const auto& f) { return _save_kml_viewer_config(f, mode, path); }, false);
 }
 std::optional<ViewerChoice> _load_kml_viewer_config() {
     return on_config_file([](const auto& f) { return _load_kml_viewer_config(f); }, std::optional<ViewerChoice>());

@@ -30,17 +30,18 @@ struct ViewerChoice {
 // not JSON or not an object.
 nlohmann::ordered_json _read_kml_viewer_raw(const std::filesystem::path& file);
 
-// Replaces the file with `data`: two-space indentation, non-ASCII as UTF-8, no final line end.
-void _write_kml_viewer_raw(const std::filesystem::path& file, const nlohmann::ordered_json& data);
+// Replaces the file with `data`: two-space indentation, non-ASCII as UTF-8, no final line end. The writers
+// here never raise; they give whether the file was written.
+bool _write_kml_viewer_raw(const std::filesystem::path& file, const nlohmann::ordered_json& data);
 
 // "custom_url" trimmed when it is text, else the empty text (no template set).
 std::string _load_kml_custom_url(const std::filesystem::path& file);
 
 // Stores the trimmed template, or removes "custom_url" when it is empty or absent; always rewrites.
-void _save_kml_custom_url(const std::filesystem::path& file, std::optional<std::string_view> url);
+bool _save_kml_custom_url(const std::filesystem::path& file, std::optional<std::string_view> url);
 
 // Sets "mode" and "path" as given and rewrites the file.
-void _save_kml_viewer_config(const std::filesystem::path& file, std::string_view mode, std::string_view path);
+bool _save_kml_viewer_config(const std::filesystem::path& file, std::string_view mode, std::string_view path);
 
 // The remembered viewer, or nothing when the mode is not exactly "custom" or "system", or when a custom
 // viewer has no program path.
@@ -48,10 +49,10 @@ std::optional<ViewerChoice> _load_kml_viewer_config(const std::filesystem::path&
 
 // The same operations on the file of _kml_viewer_config_path().
 nlohmann::ordered_json _read_kml_viewer_raw();
-void _write_kml_viewer_raw(const nlohmann::ordered_json& data);
+bool _write_kml_viewer_raw(const nlohmann::ordered_json& data);
 std::string _load_kml_custom_url();
-void _save_kml_custom_url(std::optional<std::string_view> url);
-void _save_kml_viewer_config(std::string_view mode, std::string_view path);
+bool _save_kml_custom_url(std::optional<std::string_view> url);
+bool _save_kml_viewer_config(std::string_view mode, std::string_view path);
 std::optional<ViewerChoice> _load_kml_viewer_config();
 
 }  // namespace kelvora::mapexport

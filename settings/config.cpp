@@ -239,7 +239,7 @@ AppSettings _load_config() {
     }
 }
 
-void _save_config(const SettingsUpdate& update) {
+bool _save_config(const SettingsUpdate& update) {
     try {
         const fs::path file = _config_path();
         const WriterContext ctx{current_lang(), current_theme(), _default_browse_dir(),
@@ -250,8 +250,9 @@ void _save_config(const SettingsUpdate& update) {
                                   !update.xyz_check_max_margin_m || !update.rnx_channel_priority ||
                                   !is_valid_channel_priority(clean_channel_priority(*update.rnx_channel_priority));
         const AppSettings stored = needs_stored ? load_config_file(file, ctx.default_dir) : AppSettings{};
-        try_write_file_atomic(file, config_text(update, stored, current_remembered_state(), ctx));
+        return try_write_file_atomic(file, config_text(update, stored, current_remembered_state(), ctx));
     } catch (...) {
+        return false;
     }
 }
 

@@ -95,8 +95,9 @@ std::string config_text(const SettingsUpdate& update, const AppSettings& stored,
 // Reads config.ini from the Config subfolder; never fails (defaults when even its path cannot be worked out).
 AppSettings _load_config();
 // Rewrites config.ini from `update`, the remembered state, the current language and theme, and the file's
-// own values for what `update` lacks (the file is read at most once). Never raises.
-void _save_config(const SettingsUpdate& update = {});
+// own values for what `update` lacks (the file is read at most once). Never raises: gives whether the
+// file was written, so the window can say that the settings were not saved.
+bool _save_config(const SettingsUpdate& update = {});
 // Applies the stored interface language when it is a supported code; ignores every failure.
 void _load_lang_from_config();
 

@@ -207,7 +207,7 @@ TEST(ProjectionStores, InTheUserConfigFolder) {
     EXPECT_EQ(_load_custom_projections(), CustomProjectionStore{});
     EXPECT_FALSE(fs::exists(config / "custom_projections.json"));
 
-    _save_last_zone("UTM", "UTM");
+    EXPECT_TRUE(_save_last_zone("UTM", "UTM"));
     EXPECT_EQ(_last_zone_path(), config / "last_projection_zone.json");
     EXPECT_EQ(_load_last_zone(), (LastZone{"UTM", "UTM"}));
 
@@ -216,7 +216,7 @@ TEST(ProjectionStores, InTheUserConfigFolder) {
     CustomProjectionStore s = _load_custom_projections();
     ASSERT_EQ(s.tm.size(), 1u);
     s.tm.clear();
-    _save_custom_projections(s);
+    EXPECT_TRUE(_save_custom_projections(s));
     EXPECT_EQ(_load_custom_projections(), CustomProjectionStore{});
     EXPECT_TRUE(fs::exists(box.home() / "Documents" / "Kelvora" / "projections_perso.json"));
 
@@ -224,7 +224,8 @@ TEST(ProjectionStores, InTheUserConfigFolder) {
     // (Unsetting HOME would fall back on the user database, that is on the real home folder.)
     box.file("not-a-folder", "x");
     box.env().set("HOME", (box.home() / "not-a-folder").string());
-    EXPECT_NO_THROW(_save_last_zone("UTM", ""));
+    EXPECT_FALSE(_save_last_zone("UTM", ""));
+    EXPECT_FALSE(_save_custom_projections({}));
     EXPECT_NO_THROW(_load_custom_projections());
     EXPECT_EQ(read_file(box.home() / "not-a-folder"), "x");
 }

@@ -47,7 +47,7 @@ protected:
 TEST_F(ViewerSettings, KeyOrderAndLayout) {
     EXPECT_EQ(_load_kml_custom_url(file_), "");
     EXPECT_EQ(_load_kml_viewer_config(file_), std::nullopt);
-    _save_kml_viewer_config(file_, "system", "");
+    EXPECT_TRUE(_save_kml_viewer_config(file_, "system", ""));
     EXPECT_EQ(text(), "{\n  \"mode\": \"system\",\n  \"path\": \"\"\n}");
     _save_kml_custom_url(file_, "  https://m.example/{lat}/{lon}\t");
     _save_kml_viewer_config(file_, "custom", "C:\\Programmes\\Globe é\\globe.exe");
@@ -84,7 +84,7 @@ TEST_F(ViewerSettings, BadFilesReadAsEmptyAndAreReplacedBySavedKeys) {
     fs::remove(file_);
     fs::create_directory(file_);
     EXPECT_TRUE(_read_kml_viewer_raw(file_).empty());
-    EXPECT_NO_THROW(_save_kml_viewer_config(file_, "system", ""));
+    EXPECT_FALSE(_save_kml_viewer_config(file_, "system", ""));
     EXPECT_TRUE(fs::is_directory(file_));
 }
 

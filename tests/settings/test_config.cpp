@@ -246,7 +246,7 @@ TEST(ConfigFile, SaveKeepsWhatTheUpdateLacks) {
                         "[rnx_downgrade]\nchannel_priority = QICPWYMNSLX\n");
     set_current_theme("light");
     const std::string lang = current_lang();
-    _save_config();
+    EXPECT_TRUE(_save_config());
     const AppSettings after = _load_config();
     EXPECT_TRUE(after.disclaimer_accepted);
     EXPECT_TRUE(after.donation_prompt_shown);
@@ -293,7 +293,7 @@ TEST(ConfigFile, FailedWriteIsSilentAndLeavesNoTemporaryFile) {
     StorageSandbox box;
     const fs::path file = _config_path();
     fs::create_directories(file / "blocker");  // a folder where the file should be: the rename fails
-    EXPECT_NO_THROW(_save_config());
+    EXPECT_FALSE(_save_config());  // said, so the window can report it
     EXPECT_TRUE(fs::is_directory(file));
     std::size_t entries = 0;
     for ([[maybe_unused]] const auto& e : fs::directory_iterator(file.parent_path())) ++entries;
