@@ -40,7 +40,7 @@ bool same_day(const DateTime& a, const DateTime& b) {
 CliSource read_cli_source(const CliCommand& c) {
     CliSource src;
     try {
-        src.file = engine::load_rinex_file(std::filesystem::path(c.in_path.value_or("")));
+        src.file = engine::load_rinex_file_mapped(std::filesystem::path(c.in_path.value_or("")));
     } catch (const std::exception& e) {
         throw CliError(std::string("Lecture RINEX impossible : ") + e.what());
     }

@@ -1,5 +1,11 @@
 #include "engine/lines.hpp"
 
+#include <sys/mman.h>
+
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+
 #include <cstring>
 
 namespace kelvora::engine {
@@ -15,7 +21,22 @@ TextBuffer::TextBuffer(std::string_view bytes) : TextBuffer(bytes.size()) {
     if (!bytes.empty()) std::memcpy(data_, bytes.data(), bytes.size());
 }
 
-TextBuffer::~TextBuffer() { free_large(data_, capacity_); }
+std::shared_ptr<TextBuffer> TextBuffer::map_file(int fd, std::size_t size) {
+    std::shared_ptr<TextBuffer> b(new TextBuffer());
+    if (size == 0) return b;
+    void* p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE, fd, 0);
+    if (p == MAP_FAILED) throw std::runtime_error(std::string("cannot map the file: ") + std::strerror(errno));
+    ::madvise(p, size, MADV_SEQUENTIAL);
+    b->data_ = static_cast<char*>(p);
+    b->size_ = b->capacity_ = size;
+    b->mapped_ = true;
+    return b;
+}
+
+TextBuffer::~TextBuffer() {
+    if (mapped_) ::munmap(data_, capacity_);
+    else free_large(data_, capacity_);
+}
 
 char* LineArena::allocate(std::size_t n) {
     if (n > left_) {

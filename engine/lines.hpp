@@ -31,6 +31,11 @@ class TextBuffer {
 public:
     explicit TextBuffer(std::size_t size);
     explicit TextBuffer(std::string_view bytes);
+    // The bytes of an open file, mapped privately: pages are read from the page cache as they are
+    // touched, never cleared first, and a page written to (a line end rewritten) becomes a private copy.
+    // Throws std::runtime_error when the file cannot be mapped. A file truncated by another program
+    // while mapped makes its pages fault: for short-lived processes only (the command line).
+    static std::shared_ptr<TextBuffer> map_file(int fd, std::size_t size);
     ~TextBuffer();
     TextBuffer(const TextBuffer&) = delete;
     TextBuffer& operator=(const TextBuffer&) = delete;
@@ -44,9 +49,11 @@ public:
     std::string_view view() const noexcept { return {data_, size_}; }
 
 private:
+    TextBuffer() = default;
     char* data_ = nullptr;
     std::size_t size_ = 0;
     std::size_t capacity_ = 0;
+    bool mapped_ = false;
 };
 
 // Append-only storage for new lines: text is copied into large blocks whose addresses never move, so

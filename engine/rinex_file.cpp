@@ -99,7 +99,7 @@ bool holds_end_of_header(std::string_view line) noexcept {
     return line.find("END OF HEADER") != std::string_view::npos;
 }
 
-std::shared_ptr<TextBuffer> read_whole_file(const fs::path& path) {
+std::shared_ptr<TextBuffer> read_whole_file(const fs::path& path, bool map) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) throw std::runtime_error("cannot open " + path.string() + ": " + std::strerror(errno));
     struct stat st{};
@@ -109,6 +109,15 @@ std::shared_ptr<TextBuffer> read_whole_file(const fs::path& path) {
         throw std::runtime_error("cannot read " + path.string() + ": " + std::strerror(err));
     }
     std::size_t size = st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
+    if (map && S_ISREG(st.st_mode) && size > 0) {
+        try {
+            auto mapped = TextBuffer::map_file(fd, size);
+            close(fd);
+            return mapped;
+        } catch (const std::runtime_error&) {
+            // not mappable: read it as below
+        }
+    }
     auto buf = std::make_shared<TextBuffer>(size);
     std::size_t got = 0;
     while (got < size) {
@@ -288,7 +297,9 @@ void normalise_line_ends(TextBuffer& buffer) noexcept {
     buffer.truncate(static_cast<std::size_t>(out - p));
 }
 
-RinexFile load_rinex_file(const fs::path& path) { return load_from_buffer(read_whole_file(path)); }
+RinexFile load_rinex_file(const fs::path& path) { return load_from_buffer(read_whole_file(path, false)); }
+
+RinexFile load_rinex_file_mapped(const fs::path& path) { return load_from_buffer(read_whole_file(path, true)); }
 
 RinexFile load_rinex_text(std::string_view bytes) { return load_from_buffer(std::make_shared<TextBuffer>(bytes)); }
 

@@ -68,6 +68,10 @@ void normalise_line_ends(TextBuffer& buffer) noexcept;
 // version read from the first 20 lines, header and data split. Throws std::runtime_error when the file
 // cannot be read, std::invalid_argument (messages above) when it is not a RINEX file.
 RinexFile load_rinex_file(const std::filesystem::path& path);
+// The same with the file mapped instead of copied (TextBuffer::map_file): the pages of the page cache
+// serve as they are, a file with other line ends than "\n" pays the copy of the pages it rewrites. For
+// a short-lived process that only reads the file once (the command line), never for the window.
+RinexFile load_rinex_file_mapped(const std::filesystem::path& path);
 // The same from bytes already in memory (the line ending is detected from these bytes).
 RinexFile load_rinex_text(std::string_view bytes);
 
