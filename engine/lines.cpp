@@ -6,8 +6,6 @@
 #include <cstring>
 #include <stdexcept>
 
-#include <cstring>
-
 namespace kelvora::engine {
 
 namespace {
