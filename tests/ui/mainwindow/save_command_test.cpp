@@ -115,3 +115,16 @@ TEST_F(SaveCommandTest, AFailedSaveLeavesTheFormUnsavedAndRestoresTheButton) {
     EXPECT_NE(w->journal().text().find("✖ "), std::string::npos);
     EXPECT_EQ(services.requests.back().message.icon, tk::MessageIcon::error);
 }
+
+TEST_F(SaveCommandTest, QuittingWaitsForASaveInFlight) {
+    TempDir tmp;
+    auto w = loaded_window(shared_data("rinex/GRAS00FRA_R_20223151700_15M_01S_MO.rnx"));
+    w->form().output.path.set((tmp / "out.rnx").string());
+    call({save_button(*w), "invoke"});
+    EXPECT_EQ(call({save_button(*w), "cget", "-state"}), "disabled");
+    // What _on_quit does first: every section ends its work in flight (the save), running the loop meanwhile.
+    w->for_each_section([&](FormSection& s) { s.before_quit(*w); });
+    EXPECT_TRUE(idle(*w));
+    EXPECT_TRUE(w->saved_flag());
+    EXPECT_TRUE(fs::exists(tmp / "out.rnx"));
+}
