@@ -1,6 +1,7 @@
 // Start-up as the user meets it: both executables run as processes, their mode, messages and exit
 // statuses. Message boxes of the windowed executable are answered with xdotool on the test display.
 #include "test_support.hpp"
+#include "ui/ui_test_support.hpp"
 
 #include <gtest/gtest.h>
 
@@ -47,9 +48,10 @@ bool display_available() {
 }
 
 #define REQUIRE_DISPLAY()                                                                              \
-    if (!display_available())                                                                          \
-    GTEST_SKIP() << "no X display can be opened (DISPLAY=" << (std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "") \
-                 << "); window tests need one (scripts/test starts Xvfb)"
+    if (!display_available()) {                                                                        \
+        KELVORA_NO_DISPLAY();                                                                          \
+    }                                                                                                  \
+    static_assert(true)
 
 std::vector<std::string> windows_named(const std::string& title) {
     ProcessResult r = run_process({"xdotool", "search", "--name", "^" + title + "$"});

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 
 using namespace kelvora::app;
 namespace tk = kelvora::ui::tk;
@@ -117,12 +118,20 @@ TEST(WindowedMode, EmptyWindowIsTitledMaximisedAndTheLoopEndsWithStatusZero) {
         return real_window(in, s);
     };
     deps.run_loop = [&](tk::Interp& in) {
-        // The user closes the window shortly after it appears.
-        in.owner().after(50, [&] {
-            title = in.call({"wm", "title", "."});
+        // The user closes the window once it is on the screen. Tk reports the zoomed state only after the
+        // window is mapped and the X server has answered, which a loaded machine can take long for: the
+        // window is watched until then (or for at most 20 s), never read at a fixed delay.
+        const auto until = Clock::now() + std::chrono::seconds(20);
+        std::function<void()> watch = [&] {
             zoomed = in.call({"wm", "attributes", ".", "-zoomed"});
+            if (zoomed != "1" && Clock::now() < until) {
+                in.owner().after(10, watch);
+                return;
+            }
+            title = in.call({"wm", "title", "."});
             in.call({"destroy", "."});
-        });
+        };
+        in.owner().after(10, watch);
         in.run_loop();
     };
     EXPECT_EQ(run_windowed(std::nullopt, deps), 0);

@@ -94,10 +94,9 @@ TEST(ProjDialogs, ProjToEcefTypedPointAndOk) {
     EXPECT_EQ(text_of(*in, dlg.widget(ProjectionDialog::PATH_GEO_DD)), "  48.856600000°     2.352200000°");
     EXPECT_EQ(in->call({dlg.widget(ProjectionDialog::PATH_OK), "cget", "-state"}), "normal");
     // A typed key reaches the model as well.
-    in->call({"focus", "-force", dlg.widget(ProjectionDialog::PATH_N)});
     in->call({dlg.widget(ProjectionDialog::PATH_N), "icursor", "end"});
     const int before = dlg.model().compute_count();
-    in->call({"event", "generate", dlg.widget(ProjectionDialog::PATH_N), "<KeyPress>", "-keysym", "x"});
+    kelvora::testing::press_key(*in, dlg.widget(ProjectionDialog::PATH_N), "x");
     pump_for(*in, 20);
     EXPECT_GT(dlg.model().compute_count(), before);
     EXPECT_EQ(label_of(*in, dlg.widget(ProjectionDialog::PATH_ERR_N)), "Invalid northing");

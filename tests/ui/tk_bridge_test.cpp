@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
@@ -114,7 +115,11 @@ TEST(TkBridge, PostedWorkFromEightThreadsArrivesInOrderPerThread) {
 }
 
 TEST(TkBridge, PostIsRefusedWithoutInterpreterAndDroppedForADeadOwner) {
-    EXPECT_FALSE(tk::post([] {}));
+    // The refusal needs a process in which no interpreter lives, while an earlier test of this binary may
+    // keep the shared one alive: it is checked in a fresh run of this test alone (the child re-executes the
+    // binary instead of forking this process).
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::_Exit(tk::post([] {}) ? 1 : 0), ::testing::ExitedWithCode(0), "");
     tk::Interp in(tk::Interp::Options{.tk = false});
     auto owner = std::make_unique<tk::Owner>(in);
     tk::Poster poster = owner->poster();

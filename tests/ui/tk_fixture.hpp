@@ -1,11 +1,12 @@
 // The window tests' common ground: one Tk interpreter for the whole test binary (made on first use, on
-// $DISPLAY; a test skips clearly when no display can be opened), pumping the event loop until a
+// $DISPLAY; a test skips clearly when no display can be opened, or fails when the run requires one), pumping the event loop until a
 // condition holds, and scripted desktop services. Each test starts with an empty root window and leaves
 // one behind: TkTest destroys what the test built.
 #pragma once
 #include "ui/tk/interp.hpp"
 #include "ui/tk/owner.hpp"
 #include "ui/tk/services.hpp"
+#include "ui/ui_test_support.hpp"
 
 #include <gtest/gtest.h>
 
@@ -56,9 +57,7 @@ protected:
     void SetUp() override {
         interp_ = shared_tk_interp();
         if (!interp_) {
-            const char* d = std::getenv("DISPLAY");
-            GTEST_SKIP() << "no X display can be opened (DISPLAY=" << (d ? d : "")
-                         << "); window tests need one (scripts/test starts Xvfb)";
+            KELVORA_NO_DISPLAY();
         }
     }
     void TearDown() override {

@@ -6,11 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <thread>
 
 namespace kelvora::testing {
 
@@ -31,6 +34,29 @@ struct LangGuard {
     LangGuard& operator=(const LangGuard&) = delete;
 };
 
+// Gives `widget` the keyboard focus of this application, taking it back as often as needed. Generated key
+// events go to the focus window, and Tk drops them while another program on the same display holds the
+// display's focus (the window tests of a parallel run share one display). Tk learns of a lost focus only
+// while it handles events, so a key generated right after this returns reaches `widget`.
+inline void take_focus(ui::tk::Interp& in, const std::string& widget, int timeout_ms = 20000) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (in.call({"focus"}) != widget) {
+        in.call({"focus", "-force", widget});
+        in.call({"update"});
+        if (in.call({"focus"}) == widget) break;
+        if (std::chrono::steady_clock::now() >= until) {
+            throw std::runtime_error("the keyboard focus cannot be taken for " + widget);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+// One key press into `widget` (a keysym such as "x", "period" or "Return"), as the keyboard sends it.
+inline void press_key(ui::tk::Interp& in, const std::string& widget, const std::string& keysym) {
+    take_focus(in, widget);
+    in.call({"event", "generate", widget, "<KeyPress>", "-keysym", keysym});
+}
+
 // Runs the loop for `ms` milliseconds.
 inline void pump_for(ui::tk::Interp& in, int ms) {
     bool done = false;
@@ -39,11 +65,30 @@ inline void pump_for(ui::tk::Interp& in, int ms) {
     in.run_until([&] { return done; });
 }
 
+// True when the run must have a display (scripts/test sets KELVORA_REQUIRE_DISPLAY=1): a window test then
+// fails where it would otherwise skip, so a run whose display died cannot pass without its window tests.
+inline bool display_required() {
+    const char* v = std::getenv("KELVORA_REQUIRE_DISPLAY");
+    return v && *v && std::string_view(v) != "0";
+}
+
+inline std::string no_display_message() {
+    const char* d = std::getenv("DISPLAY");
+    return std::string("no X display can be opened (DISPLAY=") + (d ? d : "") +
+           "); window tests need one (scripts/test starts Xvfb)";
+}
+
 }  // namespace kelvora::testing
 
-// Declares `var`, a Tk interpreter, or skips the test when no display can be opened.
+// Fails the test when the run requires a display, skips it otherwise (for a plain run without DISPLAY).
+#define KELVORA_NO_DISPLAY()                                                                           \
+    if (::kelvora::testing::display_required()) GTEST_FAIL() << ::kelvora::testing::no_display_message(); \
+    else GTEST_SKIP() << ::kelvora::testing::no_display_message()
+
+// Declares `var`, a Tk interpreter, or ends the test when no display can be opened (see above).
 #define KELVORA_REQUIRE_DISPLAY(var)                                                                   \
     auto var = ::kelvora::testing::try_tk_interp();                                                    \
-    if (!var)                                                                                          \
-    GTEST_SKIP() << "no X display can be opened (DISPLAY=" << (std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "") \
-                 << "); window tests need one (scripts/test starts Xvfb)"
+    if (!var) {                                                                                        \
+        KELVORA_NO_DISPLAY();                                                                          \
+    }                                                                                                  \
+    static_assert(true)

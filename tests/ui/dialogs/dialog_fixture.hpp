@@ -47,11 +47,9 @@ struct Host {
     }
     // Real key presses into the entry (ASCII keys: digits, '.', '-', ' ').
     void keys(const std::string& entry, const std::string& text) {
-        in.call({"focus", "-force", entry});
-        in.call({"update"});
         for (char c : text) {
             std::string sym = c == '.' ? "period" : c == '-' ? "minus" : c == ' ' ? "space" : std::string(1, c);
-            in.call({"event", "generate", entry, "<KeyPress>", "-keysym", sym});
+            press_key(in, entry, sym);
         }
     }
 };

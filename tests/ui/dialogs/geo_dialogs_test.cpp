@@ -49,8 +49,8 @@ TEST(GeoToECEFDialog, OpensEmptyModalAndFixedInSize) {
     EXPECT_TRUE(host.exists(d.path()));
     // Return and Escape do nothing special.
     host.keys(d.entry(GeoField::lat), "1");
-    in->call({"event", "generate", d.entry(GeoField::lat), "<Return>"});
-    in->call({"event", "generate", d.entry(GeoField::lat), "<Escape>"});
+    kelvora::testing::press_key(*in, d.entry(GeoField::lat), "Return");
+    kelvora::testing::press_key(*in, d.entry(GeoField::lat), "Escape");
     EXPECT_TRUE(host.exists(d.path()));
     EXPECT_FALSE(d.result());
 }

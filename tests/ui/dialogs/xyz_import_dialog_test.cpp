@@ -66,9 +66,7 @@ TEST(XYZImportDialog, OpensOnTheDetectedSeparatorWithPresetColumns) {
 
     // The data row: kept in range on Return, stepped by the arrows (down is the next row).
     host.type(d.row_entry(), "40");
-    in->call({"focus", "-force", d.row_entry()});
-    in->call({"update"});
-    in->call({"event", "generate", d.row_entry(), "<KeyPress>", "-keysym", "Return"});
+    kelvora::testing::press_key(*in, d.row_entry(), "Return");
     EXPECT_EQ(d.row_var().get(), "3");
     in->call({d.row_up_btn(), "invoke"});
     EXPECT_EQ(d.row_var().get(), "2");
