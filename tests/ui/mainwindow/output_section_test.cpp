@@ -166,9 +166,8 @@ TEST_F(OutputSectionTest, TheDestinationIsNeverTypedAndTheDialogWritesIt) {
     const std::string entry = wid(*w, "_entry_output");
     w->form().output.path.set("/a/b.rnx");
     call({"update"});
-    call({"focus", "-force", entry});
-    call({"update"});
-    for (const char* key : {"x", "BackSpace", "Delete"}) call({"event", "generate", entry, "<KeyPress>", "-keysym", key});
+    for (const char* key : {"x", "BackSpace", "Delete"}) kelvora::testing::press_key(in(), entry, key);
+    kelvora::testing::take_focus(in(), entry);
     call({"event", "generate", entry, "<Control-v>"});
     call({"event", "generate", entry, "<ButtonPress-3>"});
     call({"update"});

@@ -244,9 +244,7 @@ TEST_F(PositionToolsTest, LeavingTheEntriesChecksThePositionAndSetsTheButtons) {
     p.x.set(four_decimals(orig[0]));
     p.y.set(four_decimals(orig[1]));
     p.z.set(four_decimals(orig[2] + 12.0));
-    call({"focus", "-force", *w->widget("_ent_z")});
-    call({"update"});
-    call({"event", "generate", *w->widget("_ent_z"), "<Return>"});
+    kelvora::testing::press_key(in(), *w->widget("_ent_z"), "Return");
     EXPECT_EQ(call({"focus"}), *w->widget("_ent_z"));   // Return keeps the focus in the entry
     EXPECT_TRUE(label(*w).starts_with("\u26a0 Displacement of 12.0 m")) << label(*w);
     EXPECT_EQ(cget(*w->widget("_lbl_xyz_err"), "-fg"), std::string(pal.WARNING));
