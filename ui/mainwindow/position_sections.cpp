@@ -7,6 +7,7 @@
 #include "ui/fonts.hpp"
 #include "ui/mainwindow/header_sections.hpp"
 #include "ui/mainwindow/main_window.hpp"
+#include "ui/mainwindow/map_export_actions.hpp"
 #include "ui/mainwindow/position_tools.hpp"
 #include "ui/styled_widgets.hpp"
 #include "ui/theme.hpp"
@@ -65,6 +66,11 @@ public:
         w.set_widget("_xyz_btn_row", btns);
         w.set_widget("_lbl_xyz_err", message_line(w, path + ".err"));
         build_position_tools(w, path);
+        // A line of their own under the conversions: the column is too narrow for four of these buttons.
+        const std::string map_line = btns + ".map";
+        in.call({"frame", map_line, "-bg", palette().CARD_BG});
+        in.call({"pack", map_line, "-fill", "x", "-pady", Pad{"0", "2"}});
+        build_map_export_buttons(w, map_line);
     }
     void loaded(ZezovUvirazGUI& w, const LoadedFile&) override { _update_xyz_convert_btns_state(w); }
 };
