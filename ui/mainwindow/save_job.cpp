@@ -12,6 +12,7 @@
 #include "base/text.hpp"
 #include "settings/i18n.hpp"
 #include "ui/mainwindow/main_window.hpp"
+#include "ui/mainwindow/output_options.hpp"
 #include "ui/theme.hpp"
 #include "ui/window_layout.hpp"
 
@@ -112,11 +113,7 @@ SaveStart save_start_values(ZezovUvirazGUI& w) {
     s.version = f.version();
     s.src_newline = std::string(w.src_newline());
     s.orig_epoch_count = f.epoch_count;
-    const FormState::Output& o = w.form().output;
-    s.to_static = o.to_static.get_bool();
-    s.rnx_convert = o.rnx_convert.get_bool();
-    s.rnx_target = o.rnx_target.get();
-    s.update_time = o.update_time.get().empty() || o.update_time.get_bool();
+    // The output options, the aberrant-line option: each from the section that owns it.
     w.for_each_section([&](FormSection& sec) { sec.save_starting(w, s); });
     return s;
 }
@@ -209,7 +206,7 @@ void SaveJob::_refresh_saved_size(ZezovUvirazGUI& w) {
     if (!fs::is_regular_file(out, ec)) return;
     const std::uintmax_t size = fs::file_size(out, ec);
     if (ec) return;
-    w.form().output.filesize.set(T("file_size") + "  " + saved_size_text(size) + "  ✔");
+    w.form().output.filesize.set(T("file_size") + "  " + size_text(size) + "  ✔");
     w._set_filesize_note("");
 }
 

@@ -231,12 +231,6 @@ std::string path_suffix(std::string_view path) {
     return std::string(last.substr(dot));
 }
 
-std::string saved_size_text(std::uintmax_t bytes) {
-    if (bytes < 1024) return std::to_string(bytes) + " B";
-    if (bytes < 1048576) return format_fixed(static_cast<double>(bytes) / 1024.0, 1) + " KB";
-    return format_fixed(static_cast<double>(bytes) / 1048576.0, 2) + " MB";
-}
-
 std::string side_log_text(const DateTime& now, std::string_view input_path, double version,
                           std::int64_t orig_epoch_count, const SidePanes& panes) {
     std::string rule;

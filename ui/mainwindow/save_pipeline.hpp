@@ -82,9 +82,6 @@ std::string side_log_text(const DateTime& now, std::string_view input_path, doub
 // first nor its last character; empty otherwise.
 std::string path_suffix(std::string_view path);
 
-// Saved-size text: "812 B", "1.2 KB", "4.77 MB" (divisors 1024 and 1048576, half-even decimals).
-std::string saved_size_text(std::uintmax_t bytes);
-
 // Runs the pipeline. Returns true when the save ran to its end (output and, unless its own failure was
 // reported, side log written); false when a step failed, after the failure report. Never throws.
 // `clock` gives the local time of the opening line and of the side log (tests fix it).

@@ -2,6 +2,8 @@
 // failures, and the file it writes against the command line's for the same edits.
 #include "ui/mainwindow/save_pipeline.hpp"
 
+#include "ui/mainwindow/output_options.hpp"
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -100,7 +102,7 @@ TEST_F(SavePipeline, NamesAndSizes) {
                                                             {1024, "1.0 KB"},    {1280, "1.2 KB"},
                                                             {1535, "1.5 KB"},    {1048575, "1024.0 KB"},
                                                             {1048576, "1.00 MB"}, {5000000, "4.77 MB"}};
-    for (const auto& [bytes, text] : sizes) EXPECT_EQ(saved_size_text(bytes), text) << bytes;
+    for (const auto& [bytes, text] : sizes) EXPECT_EQ(size_text(bytes), text) << bytes;
 }
 
 TEST_F(SavePipeline, NothingRequestedRewritesOnlyTheHeaderAndWritesTheSideLog) {
