@@ -128,11 +128,22 @@ private:
     void _validate_grid() const;
     bool wraps_in_longitude() const noexcept;
     void _load_dat(const std::string& path);
+    // Steps of the point-list loader once its geometry is known: the nodes read into memory, or the line
+    // index of a streamed grid (`length`: the length the first lines share, 0 when they differ).
+    void fill_point_list(const std::string& path, int lat_col, long long n_expected);
+    void index_point_list(const std::string& path, std::uint64_t length, std::uint64_t line_count,
+                          long long n_expected);
     void _load_gtx(const std::string& path);
     void _load_ggf(const std::string& path);
     void _load_gra(const std::string& path);
     void _load_grd(const std::string& path);
     void _load_ign(const std::string& path);
+    // Steps of the IGN loader: the header's bounds, steps and node counts; an explicit body (coordinates per
+    // node) or an implicit one (values in a storage order) decoded into the node store with its bounds.
+    void read_ign_geometry(const std::vector<std::string_view>& parts);
+    void fill_explicit_ign_body(const std::vector<std::string_view>& tokens, bool has_flag, double translation);
+    void fill_implicit_ign_body(const std::vector<std::string_view>& tokens, long long order, bool has_flag,
+                                double translation);
     // Bounds, steps and counts of a grid whose body carries no coordinates (body bounds = bounds).
     void set_geometry(double lat_min, double lat_max, double lon_min, double lon_max, double dlat, double dlon,
                       std::int64_t nrows, std::int64_t ncols);
