@@ -3,6 +3,7 @@
 #include "app/program_identity.hpp"
 #include "app/startup_texts.hpp"
 #include "app/windowed_mode.hpp"
+#include "base/executable_dir.hpp"
 #include "cli/cli_out.hpp"
 #include "cli/run_cli.hpp"
 #include "cli/vocabulary.hpp"
@@ -23,18 +24,6 @@ namespace kelvora::app {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-// The folder of the running executable (from the system, else from the start name).
-fs::path executable_dir(const char* argv0) {
-    std::error_code ec;
-    fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    if (ec || self.empty()) self = fs::absolute(argv0 ? argv0 : "", ec);
-    return self.parent_path();
-}
-
-}  // namespace
-
 void point_toolkit_at_bundled_libraries(const fs::path& exe_dir) {
     std::error_code ec;
     const std::pair<const char*, const char*> libs[] = {{"TCL_LIBRARY", "tcl"}, {"TK_LIBRARY", "tk"}};
@@ -48,7 +37,8 @@ StartState init_global_state(int argc, char** argv) {
     const char* argv0 = argc > 0 ? argv[0] : nullptr;
     // 1. Facilities: printing never fails the program, the toolkit finds its libraries.
     std::signal(SIGPIPE, SIG_IGN);
-    point_toolkit_at_bundled_libraries(executable_dir(argv0));
+    remember_start_name(argv0);
+    point_toolkit_at_bundled_libraries(executable_dir());
     ui::tk::init_tcl(argv0);
     // 2-3. Identity, platform flags and font roles are constants (program_identity.hpp, ui/).
     // 4. Executable kind.

@@ -54,7 +54,7 @@ private:
 
         header_button(in, HDR_ABOUT, T("about_btn"), o.command([this, &w] { show_about(w); }));
         in.call({"pack", HDR_ABOUT, "-side", "right", "-padx", Pad{"0", "4"}});
-        header_button(in, HDR_HELP, T("help_btn"), o.command([this, &w] { show_help(w); }));
+        header_button(in, HDR_HELP, T("help_btn"), o.command([&w] { w._show_help(); }));
         in.call({"pack", HDR_HELP, "-side", "right", "-padx", 0});
 
         var_theme_ = std::make_unique<tk::Var>(in, current_theme());
@@ -177,7 +177,6 @@ private:
     void on_donation_alert_click(ZezovUvirazGUI&) {}
     void open_donation_link(ZezovUvirazGUI&) {}
     void show_about(ZezovUvirazGUI&) {}
-    void show_help(ZezovUvirazGUI&) {}
 
     std::unique_ptr<tk::Var> var_theme_;
     std::unique_ptr<tk::Var> lang_var_;

@@ -40,6 +40,7 @@
 #include "settings/config.hpp"
 #include "ui/mainwindow/form_section.hpp"
 #include "ui/mainwindow/form_state.hpp"
+#include "ui/mainwindow/help_pages.hpp"
 #include "ui/mainwindow/field_journal.hpp"
 #include "ui/mainwindow/journal.hpp"
 #include "ui/mainwindow/loaded_file.hpp"
@@ -130,6 +131,11 @@ public:
     // Unloads the file and builds the whole form again (after a language or theme switch).
     void rebuild();
 
+    // --- the help document (its server lives as long as the window, across rebuilds) ----------------
+    void _show_help() { help_._open_help_at(services_); }
+    void _show_licence() { help_._open_help_at(services_, "licence"); }
+    HelpPages& help() { return help_; }
+
     // --- the output section ------------------------------------------------------------------------
     // The note under the size estimate: shown as the section's last line, removed when `text` is empty;
     // the right column is aligned again once its height is known.
@@ -196,6 +202,7 @@ private:
     void cancel_field_entry(std::string_view key);
     void arm_field_entry(std::string_view key, FieldValue old_val, FieldValue new_val);
     std::vector<std::string> icon_images_;
+    HelpPages help_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
