@@ -44,6 +44,7 @@
 #include "ui/mainwindow/field_journal.hpp"
 #include "ui/mainwindow/journal.hpp"
 #include "ui/mainwindow/loaded_file.hpp"
+#include "ui/mainwindow/time_window_model.hpp"
 #include "ui/tk/owner.hpp"
 #include "ui/tk/services.hpp"
 
@@ -140,8 +141,13 @@ public:
     // The note under the size estimate: shown as the section's last line, removed when `text` is empty;
     // the right column is aligned again once its height is known.
     void _set_filesize_note(std::string_view text);
-    // The estimate of the output's size in `_var_filesize` (and its note).
+    // The estimate of the output's size in `_var_filesize` (and its note), made once the calling event
+    // has run. The body is filtered and counted on a worker, one at a time; an estimate asked for while
+    // one runs follows it, from the form as it then stands, and a result no longer the last asked for is
+    // dropped.
     void _update_filesize();
+    // An estimate is asked for, running or waiting to run (tests wait for it).
+    bool filesize_pending() const { return filesize_job_.scheduled || filesize_job_.running || filesize_job_.again; }
     // The save-as dialog of the destination, proposing the edited name in the data folder.
     void _browse_output();
     // After a load: the targets the loaded version can be converted to, the option enabled with them.
@@ -193,6 +199,14 @@ private:
     bool saved_flag_ = false;
     std::uint64_t generation_ = 0;
     std::optional<tk::Owner::TimerId> align_resize_job_;
+    struct FilesizeJob {
+        std::uint64_t request = 0;   // the number of the estimate last asked for
+        bool scheduled = false;      // asked for, to be made once the current event has run
+        bool running = false;        // a worker counts
+        bool again = false;          // another estimate was asked while it counted
+    } filesize_job_;
+    void run_filesize_estimate();
+    void start_filesize_job(std::uint64_t request, PreviewPlan plan, bool signals_disabled);
     std::string root_configure_cmd_;
     struct PendingEntry {
         tk::Owner::TimerId timer;

@@ -1,10 +1,13 @@
 // The destination dialog and the size estimate of the output section.
+#include <thread>
+
 #include "base/text.hpp"
 #include "settings/i18n.hpp"
 #include "settings/storage.hpp"
 #include "ui/mainwindow/form_values.hpp"
 #include "ui/mainwindow/main_window.hpp"
 #include "ui/mainwindow/output_options.hpp"
+#include "ui/mainwindow/selection_sections.hpp"
 
 namespace kelvora::ui::mainwindow {
 
@@ -28,27 +31,85 @@ void ZezovUvirazGUI::_browse_output() {
     form_->output.path.set(*path);
 }
 
-// The size of the loaded header and body as they stand, each line end one byte. The time window and the
-// constellation and satellite selection are applied once those sections feed the estimate.
+// The estimate reads the form on the UI thread (the interval as typed, the bounds shown, the removal sets)
+// and leaves the filtering and counting of the body, which takes a while on a file of hundreds of MB, to
+// a worker over the loaded file's shared lines. The calls made within one event (a load completion writes
+// the output path more than once) make one estimate, once the event has run.
 void ZezovUvirazGUI::_update_filesize() {
+    ++filesize_job_.request;   // a result still to come is no longer wanted
+    if (filesize_job_.scheduled) return;
+    filesize_job_.scheduled = true;
+    window_owner_.after(0, [this] {
+        filesize_job_.scheduled = false;
+        run_filesize_estimate();
+    });
+}
+
+void ZezovUvirazGUI::run_filesize_estimate() {
     FormState::Output& out = form_->output;
-    if (trim(out.path.get()).empty() || !file_ || file_->file.header_lines.size() == 0 ||
-        file_->file.data_lines.size() == 0) {
+    if (trim(out.path.get()).empty() || !file_ || file_->file.header_lines.empty() || file_->file.data_lines.empty()) {
         out.filesize.set("");
         _set_filesize_note("");
         return;
     }
-    std::uint64_t n = 0;
-    auto count = [&n](const engine::Lines& lines) {
-        for (std::string_view l : lines) {
-            n += l.size();
-            if (l.size() >= 2 && l.substr(l.size() - 2) == "\r\n") --n;
+    PreviewPlan plan;
+    bool signals_disabled = false;
+    try {
+        const TimeSection* time = nullptr;
+        SignalsSection* signals = nullptr;
+        each_section([&](FormSection& s) {
+            if (auto* t = dynamic_cast<const TimeSection*>(&s)) time = t;
+            if (auto* g = dynamic_cast<SignalsSection*>(&s)) signals = g;
+        });
+        const OrigVals& o = file_->orig;
+        std::set<std::string> sys, sats;
+        if (signals) {
+            sys = signals->model().disabled_sys();
+            sats = signals->model().disabled_sats();
+            signals_disabled = !signals->model().disabled_sigs().empty();
         }
-    };
-    count(file_->file.header_lines);
-    count(file_->file.data_lines);
-    out.filesize.set(T("file_size") + "  " + size_text(n));
-    _set_filesize_note("");
+        plan = size_estimate_plan(form_->time.interval.get(), time ? time->bound(true) : std::nullopt,
+                                  time ? time->bound(false) : std::nullopt,
+                                  o.data_first ? o.data_first : o.header.time_first,
+                                  o.data_last ? o.data_last : o.header.time_last, std::move(sys), std::move(sats));
+    } catch (const std::exception& e) {
+        out.filesize.set(filesize_error_line(e.what()));
+        _set_filesize_note("");
+        return;
+    }
+    // One worker at a time: the one counting now is followed by a fresh estimate of the form as it stands.
+    if (filesize_job_.running) {
+        filesize_job_.again = true;
+        return;
+    }
+    start_filesize_job(filesize_job_.request, std::move(plan), signals_disabled);
+}
+
+void ZezovUvirazGUI::start_filesize_job(std::uint64_t request, PreviewPlan plan, bool signals_disabled) {
+    filesize_job_.running = true;
+    std::thread([this, f = file_, request, plan = std::move(plan), signals_disabled,
+                 poster = window_owner_.poster()] {
+        std::optional<std::uint64_t> bytes;
+        std::string error;
+        try {
+            bytes = estimated_output_bytes(f->file.header_lines, f->file.data_lines, f->version(), plan);
+        } catch (const std::exception& e) {
+            error = e.what();
+        }
+        poster.post([this, f, request, bytes, error = std::move(error), signals_disabled] {
+            FilesizeJob& job = filesize_job_;
+            job.running = false;
+            if (job.again) {
+                job.again = false;
+                run_filesize_estimate();
+                return;
+            }
+            // Another estimate was asked since (and cleared the line), or another file is loaded.
+            if (request != job.request || f != file_) return;
+            form_->output.filesize.set(bytes ? filesize_line(*bytes) : filesize_error_line(error));
+            _set_filesize_note(bytes && signals_disabled ? SIGNALS_SIZE_NOTE : std::string_view{});
+        });
+    }).detach();
 }
 
 }  // namespace kelvora::ui::mainwindow

@@ -1,14 +1,19 @@
 // The rules of the output section, as plain functions: which conversion targets a loaded version
 // offers, which one stays selected, when a save converts down to RINEX 2 (the case that uses the
-// channel priority and a RINEX 2 short name), and the output name the window proposes.
+// channel priority and a RINEX 2 short name), the output name the window proposes, and the estimate of
+// the output's size.
 #pragma once
 #include <cstdint>
 #include <optional>
+#include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "base/datetime.hpp"
+#include "engine/lines.hpp"
+#include "ui/mainwindow/time_window_model.hpp"
 
 namespace kelvora::ui::mainwindow {
 
@@ -24,6 +29,33 @@ bool rinex2_case(bool convert, std::string_view target, std::optional<double> ve
 
 // A file size for the output section: "1023 B", "1.0 KB" (from 1024 bytes), "4.77 MB" (from 1048576).
 std::string size_text(std::uint64_t bytes);
+
+// ----- the size estimate
+// The estimate counts the header as loaded and the body kept by the save's filters that change the amount
+// of data: the time window and the interval, the constellations and then the satellites removed, each
+// removal followed by the removal of the epochs it emptied. The other steps of a save (the header
+// rewrite, the static option, signal blanking, implausible records, the header's times and counts, the
+// conversion, the source line ending) are left out: an estimate, not a dry run.
+
+// What the estimate filters by: the INTERVAL text as typed (empty: none; used even when it equals the
+// file's own), each bound unless it equals its loaded one, and the removal sets. An INTERVAL text that is
+// not a number throws std::invalid_argument with the reader's message.
+PreviewPlan size_estimate_plan(std::string_view interval_text, const std::optional<DateTime>& t1,
+                               const std::optional<DateTime>& t2, const std::optional<DateTime>& loaded_first,
+                               const std::optional<DateTime>& loaded_last, std::set<std::string> disabled_sys,
+                               std::set<std::string> disabled_sats);
+// The bytes of lines written end to end: one byte per character (a byte 0x80-0xFF is written as "?") and
+// one for each line end (lines in memory end in a single "\n").
+std::uint64_t byte_count(std::span<const std::string_view> lines);
+// The estimated size of the output of `header` and `data` (the loaded file's lines) under `plan`.
+std::uint64_t estimated_output_bytes(const engine::Lines& header, const engine::Lines& data, double version,
+                                     const PreviewPlan& plan);
+// The size line: "Estimated size:" (translated), two blanks and the size text.
+std::string filesize_line(std::uint64_t bytes);
+// The size line of an estimate that failed: "(erreur: " + message + ")", in every language.
+std::string filesize_error_line(std::string_view message);
+// The note under the size while signals are disabled (they are blanked, not removed), in every language.
+inline constexpr std::string_view SIGNALS_SIZE_NOTE = "(signaux : taille inchang\u00e9e)";
 
 struct OutputNameInput {
     std::string_view input_path;      // the source file's path as shown

@@ -145,6 +145,9 @@ public:
         w._update_rnx_target_choices();
     }
 
+    // The form is filled: the estimate follows the bounds and the interval of the new file.
+    void loaded(ZezovUvirazGUI& w, const LoadedFile&) override { w._update_filesize(); }
+
     void save_starting(ZezovUvirazGUI& w, SaveStart& start) override {
         const FormState::Output& out = w.form().output;
         start.to_static = out.to_static.get_bool();

@@ -180,8 +180,7 @@ std::optional<PreviewPlan> preview_plan(std::string_view interval_text, const st
     return plan;
 }
 
-std::int64_t count_kept_epochs(const engine::Lines& data_lines, double version, int record_length,
-                               const PreviewPlan& plan) {
+engine::Lines kept_body(const engine::Lines& data_lines, double version, int record_length, const PreviewPlan& plan) {
     engine::Lines kept = engine::filter_data(data_lines, version, plan.interval, plan.t1, plan.t2);
     if (!plan.disabled_sys.empty()) {
         kept = engine::filter_data_by_constellation(kept, version, engine::SystemSelection::of(plan.disabled_sys),
@@ -193,7 +192,12 @@ std::int64_t count_kept_epochs(const engine::Lines& data_lines, double version, 
                                                 record_length);
         kept = engine::_drop_empty_epochs(kept, version);
     }
-    return engine::count_epochs(kept, version);
+    return kept;
+}
+
+std::int64_t count_kept_epochs(const engine::Lines& data_lines, double version, int record_length,
+                               const PreviewPlan& plan) {
+    return engine::count_epochs(kept_body(data_lines, version, record_length, plan), version);
 }
 
 std::string preview_text(std::int64_t kept, std::int64_t orig_epoch_count, bool something_set) {

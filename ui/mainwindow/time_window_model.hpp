@@ -123,9 +123,11 @@ std::optional<PreviewPlan> preview_plan(std::string_view interval_text, const st
                                         const std::optional<DateTime>& t2, const LoadedTimes& loaded,
                                         std::set<std::string> disabled_sys, std::set<std::string> disabled_sats);
 
-// The epochs a save keeps under the plan, by the save's own filters over the whole body (window and
-// interval, constellations, emptied epochs, satellites, emptied epochs). Runs on a worker when the plan
-// removes constellations or satellites.
+// The body a save keeps under the plan, by the save's own filters over the whole body (window and
+// interval, constellations, emptied epochs, satellites, emptied epochs); the body itself, not looked at,
+// when nothing is set. Shared by the epoch preview and the output size estimate.
+engine::Lines kept_body(const engine::Lines& data_lines, double version, int record_length, const PreviewPlan& plan);
+// The epochs of that body. Runs on a worker when the plan removes constellations or satellites.
 std::int64_t count_kept_epochs(const engine::Lines& data_lines, double version, int record_length,
                                const PreviewPlan& plan);
 

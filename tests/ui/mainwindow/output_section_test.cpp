@@ -1,16 +1,21 @@
 // The output section: the rules of the conversion targets, the RINEX 2 case and the proposed name (by
-// tables), and the section's widgets under Xvfb on real files: the Modify button, the refused typing, the
-// targets offered for the loaded version, the proposed name following the file and the conversion
-// choice, the channel-priority reminder, the size note and the right-column alignment after resizes.
+// tables), the size estimate against the files the save writes, and the section's widgets under Xvfb on
+// real files: the Modify button, the refused typing, the targets offered for the loaded version, the
+// proposed name following the file and the conversion choice, the channel-priority reminder, the size
+// estimate and its note, and the right-column alignment after resizes.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
 #include "base/datetime.hpp"
+#include "engine/rinex_file.hpp"
+#include "engine/time_bounds.hpp"
 #include "settings/i18n.hpp"
 #include "settings/storage.hpp"
 #include "ui/mainwindow/main_window.hpp"
 #include "ui/mainwindow/output_options.hpp"
 #include "ui/mainwindow/save_pipeline.hpp"
+#include "ui/mainwindow/selection_sections.hpp"
 #include "ui/theme.hpp"
 #include "ui/tk/var.hpp"
 
@@ -93,6 +98,87 @@ TEST(OutputRules, SizeText) {
         {0, "0 B"},           {1023, "1023 B"},       {1024, "1.0 KB"}, {1048575, "1024.0 KB"},
         {1048576, "1.00 MB"}, {5000000, "4.77 MB"},   {1024ull * 1048576, "1024.00 MB"}};
     for (const auto& [n, text] : cases) EXPECT_EQ(size_text(n), text) << n;
+}
+
+namespace {
+
+// The bytes of a written file as the estimate counts them: each line end one byte.
+std::uint64_t bytes_one_per_line_end(std::string_view text) {
+    std::uint64_t n = text.size();
+    for (std::size_t i = text.find("\r\n"); i != std::string_view::npos; i = text.find("\r\n", i + 2)) --n;
+    return n;
+}
+
+// A written file's header (up to its END OF HEADER line) and body.
+std::pair<std::string_view, std::string_view> split_written(std::string_view text) {
+    std::size_t end = text.find("END OF HEADER");
+    end = end == std::string_view::npos ? text.size() : text.find('\n', end);
+    end = end == std::string_view::npos ? text.size() : end + 1;
+    return {text.substr(0, end), text.substr(end)};
+}
+
+struct NoReport : SaveReport {
+    std::string failed;
+    void journal(std::string, std::string) override {}
+    void failure(std::string message, std::string) override { failed = message; }
+    void time_first_display(DateTime) override {}
+    void time_last_display(DateTime) override {}
+    SidePanes panes() override { return {}; }
+    void info_box(std::string, std::string) override {}
+    void donation() override {}
+    void refresh_saved_size_later() override {}
+};
+
+}  // namespace
+
+// The estimate leaves out the header rewrite and the source line ending (and, for these edits, nothing
+// else changes the body): its count less the loaded header is, to the byte, the body the save writes.
+TEST(SizeEstimate, CountsTheBodyTheSaveWritesForEachEditOfEveryRealFile) {
+    kelvora::testing::TempDir tmp;
+    for (const auto& path : kelvora::testing::shared_rinex_files(tmp.path())) {
+        SCOPED_TRACE(path.filename().string());
+        const kelvora::engine::RinexFile f = kelvora::engine::load_rinex_file(path);
+        if (f.data_lines.empty()) continue;
+        const kelvora::engine::TimeBounds b = kelvora::engine::compute_time_bounds(f.data_lines, f.version);
+        ASSERT_TRUE(b.first && b.last);
+        const std::int64_t span = b.last->micros_since(*b.first);
+        const DateTime t1 = *b.first->plus_micros(span / 4);
+        const DateTime t2 = *b.last->plus_micros(-span / 4);
+        struct Edit {
+            const char* name;
+            std::string interval;
+            std::optional<DateTime> t1, t2;
+            std::set<std::string> sys, sats;
+        };
+        const Edit edits[] = {{"nothing", "", b.first, b.last, {}, {}},
+                              {"window", "", t1, t2, {}, {}},
+                              {"interval", "120", b.first, b.last, {}, {}},
+                              {"constellation", "", b.first, b.last, {"R"}, {}},
+                              {"satellites", "", b.first, b.last, {}, {"G05", "G12", "E11"}},
+                              {"all", "60", t1, b.last, {"E"}, {"G05"}}};
+        for (const Edit& e : edits) {
+            SCOPED_TRACE(e.name);
+            const PreviewPlan plan = size_estimate_plan(e.interval, e.t1, e.t2, b.first, b.last, e.sys, e.sats);
+            const std::uint64_t estimate = estimated_output_bytes(f.header_lines, f.data_lines, f.version, plan);
+
+            SaveStart start;
+            start.header = f.header_lines;
+            start.data = f.data_lines;
+            start.version = f.version;
+            start.src_newline = std::string(f.src_newline);
+            kelvora::engine::EditSettings cfg;
+            cfg.interval = plan.interval;
+            cfg.time_first = plan.t1;
+            cfg.time_last = plan.t2;
+            cfg.phase_disabled_sys = e.sys;
+            cfg.phase_disabled_sats = e.sats;
+            NoReport report;
+            const auto out = tmp / "out.rnx";
+            ASSERT_TRUE(_process(start, cfg, out, report)) << report.failed;
+            const std::string written = kelvora::testing::read_file(out);
+            EXPECT_EQ(estimate - byte_count(f.header_lines), bytes_one_per_line_end(split_written(written).second));
+        }
+    }
 }
 
 namespace {
@@ -196,6 +282,7 @@ TEST_F(OutputSectionTest, TargetsNameAndReminderFollowTheLoadedFileAndTheChoice)
     EXPECT_EQ(cget(wid(*w, "_chk_rnx_convert"), "-state"), "normal");
     EXPECT_EQ(cget(wid(*w, "_cb_rnx_target"), "-state"), "disabled");
     EXPECT_EQ(out.path.get(), edited);
+    ASSERT_TRUE(pump_until(in(), [&] { return !w->filesize_pending(); }));
     EXPECT_NE(out.filesize.get(), "");
 
     tick_convert(*w);
@@ -330,4 +417,162 @@ TEST_F(OutputSectionTest, TheSaveTakesTheOptionsAsTheyStand) {
     output.save_starting(*w, start);
     EXPECT_FALSE(start.to_static);
     EXPECT_FALSE(start.rnx_convert);
+}
+
+namespace {
+
+// The size estimate of the window as a user edits the form, against the file the Save button writes.
+class EstimateWindowTest : public TkTest {
+protected:
+    void SetUp() override {
+        TkTest::SetUp();
+        kelvora::settings::set_lang("en");
+        Sections s = program_sections();
+        signals = dynamic_cast<SignalsSection*>(s[static_cast<std::size_t>(Slot::signals)].get());
+        time = dynamic_cast<TimeSection*>(s[static_cast<std::size_t>(Slot::time)].get());
+        w = std::make_unique<ZezovUvirazGUI>(in(), services, std::move(s));
+    }
+    void TearDown() override {
+        w.reset();
+        TkTest::TearDown();
+    }
+    void load(const std::filesystem::path& path) {
+        const std::uint64_t gen = w->load_generation() + 1;
+        w->form().file.input.set(path.string());
+        w->_load_file(path.string());
+        ASSERT_TRUE(pump_until(in(), [&] { return w->has_file() && w->loaded()->generation == gen; }, 20000));
+        ASSERT_TRUE(pump_until(in(), [&] { return signals->model().populated() && !w->filesize_pending(); }, 20000));
+    }
+    std::string estimate() {
+        EXPECT_TRUE(pump_until(in(), [&] { return !w->filesize_pending(); }, 20000));
+        return w->form().output.filesize.get();
+    }
+    std::string refreshed() {
+        call({*w->widget("_btn_refresh_size"), "invoke"});
+        return estimate();
+    }
+    // Saves through the Save button to `out` and returns what the estimate should have shown for the file
+    // written: its size less the header's growth and the second byte of each "\r\n" line end, which the
+    // estimate leaves out.
+    std::string save_and_expected(const std::filesystem::path& out) {
+        w->form().output.path.set(out.string());
+        call({*w->widget("_btn_save"), "invoke"});
+        EXPECT_TRUE(pump_until(
+            in(), [&] { return w->form().output.filesize.get().find("\u2714") != std::string::npos; }, 30000))
+            << boxes() << w->journal().text();
+        const std::string written = kelvora::testing::read_file(out);
+        const auto [header, body] = split_written(written);
+        return filesize_line(byte_count(w->loaded()->file.header_lines) + bytes_one_per_line_end(body));
+    }
+    std::string boxes() {
+        std::string out;
+        for (const auto& r : services.requests)
+            if (r.kind == "message") out += r.message.text + "\n";
+        return out;
+    }
+    std::string note() { return w->form().output.filesize_note.get(); }
+    bool note_shown() { return call({"winfo", "ismapped", *w->widget("_lbl_filesize_note")}) == "1"; }
+
+    std::unique_ptr<ZezovUvirazGUI> w;
+    SignalsSection* signals = nullptr;
+    TimeSection* time = nullptr;
+};
+
+}  // namespace
+
+TEST_F(EstimateWindowTest, AgreesWithTheSavedFileForAWindowAnIntervalAndARemovedConstellation) {
+    kelvora::testing::TempDir tmp;
+    const auto gras = kelvora::testing::shared_data("rinex/GRAS00FRA_R_20223151700_15M_01S_MO.rnx");
+    load(gras);
+    const std::string full = estimate();
+    EXPECT_EQ(full, filesize_line(std::filesystem::file_size(gras)));   // "\n" line ends: the file as it is
+    EXPECT_EQ(full, "Estimated size:  7.04 MB");
+
+    // The first bound moved five minutes later: only the inclusive window counts.
+    const DateTime first = *w->loaded()->orig.data_first;
+    time->display(true)->set_dt(*first.plus_seconds(300));
+    const std::string windowed = refreshed();
+    EXPECT_NE(windowed, full);
+    EXPECT_EQ(windowed, save_and_expected(tmp / "window.rnx"));
+    time->display(true)->set_dt(first);   // back to the first epoch: the full count again
+    EXPECT_EQ(refreshed(), full);
+
+    // INTERVAL 30 committed by leaving the entry.
+    load(gras);
+    w->form().time.interval.set("30");
+    call({"eval", call({"bind", time->interval_entry(), "<FocusOut>"})});
+    const std::string thinned = estimate();
+    EXPECT_NE(thinned, full);
+    EXPECT_EQ(thinned, save_and_expected(tmp / "interval.rnx"));
+
+    // GLONASS unticked in the panel.
+    load(gras);
+    call({signals->sys_box('R'), "invoke"});
+    const std::string without_r = estimate();
+    EXPECT_NE(without_r, full);
+    EXPECT_EQ(without_r, save_and_expected(tmp / "no_glonass.rnx"));
+}
+
+TEST_F(EstimateWindowTest, TheConversionSignalsAndLineEndsAreLeftOutAndErrorsShowInTheLine) {
+    kelvora::testing::TempDir tmp;
+    const auto gras = kelvora::testing::shared_data("rinex/GRAS00FRA_R_20223151700_15M_01S_MO.rnx");
+    load(gras);
+    const std::string full = estimate();
+
+    // A conversion to RINEX 2.11 proposes a new name, which re-estimates: the count is the same.
+    call({*w->widget("_chk_rnx_convert"), "invoke"});
+    w->form().output.rnx_target.set("2.11");
+    call({"event", "generate", *w->widget("_cb_rnx_target"), "<<ComboboxSelected>>"});
+    EXPECT_EQ(estimate(), full);
+    const std::string converted = save_and_expected(tmp / "conv.11o");
+    EXPECT_NE(converted, full);
+    call({*w->widget("_chk_rnx_convert"), "invoke"});
+
+    // Signals only blanked: the size stands and the note says so; ticked again, the note goes.
+    const std::string l2w = signals->sig_box('G', "L2W");
+    call({l2w, "invoke"});
+    EXPECT_EQ(estimate(), full);
+    EXPECT_EQ(note(), SIGNALS_SIZE_NOTE);
+    call({"update", "idletasks"});
+    EXPECT_TRUE(note_shown());
+    call({l2w, "invoke"});
+    EXPECT_EQ(estimate(), full);
+    EXPECT_EQ(note(), "");
+    call({"update", "idletasks"});
+    EXPECT_FALSE(note_shown());
+
+    // An INTERVAL text that is no number (a decimal comma included) shows the reader's message.
+    for (const char* bad : {"abc", "1,5"}) {
+        w->form().time.interval.set(bad);
+        EXPECT_EQ(refreshed(), "(erreur: not a number: '" + std::string(bad) + "')");
+        EXPECT_EQ(note(), "");
+    }
+    w->form().time.interval.set("1.000");
+    EXPECT_EQ(refreshed(), full);
+
+    // No output path: nothing shown.
+    w->form().output.path.set("   ");
+    EXPECT_EQ(estimate(), "");
+
+    // "\r\n" line ends count one byte each: the estimate is one byte a line below the size on disk.
+    const auto crlf = kelvora::testing::shared_data("rinex/z_tracking.rnx");
+    load(crlf);
+    const std::string disk = kelvora::testing::read_file(crlf);
+    EXPECT_EQ(estimate(), filesize_line(bytes_one_per_line_end(disk)));
+    EXPECT_NE(estimate(), filesize_line(disk.size()));
+}
+
+TEST_F(EstimateWindowTest, TheEstimateShownIsTheLastFilesAfterLoadsInARow) {
+    load(kelvora::testing::shared_data("rinex/GEOP092I.24o"));
+    const auto small = kelvora::testing::shared_data("rinex/mixed211.05o");
+    call({*w->widget("_btn_refresh_size"), "invoke"});   // an estimate of the first file in flight
+    load(small);
+    EXPECT_EQ(estimate(), filesize_line(std::filesystem::file_size(small)));
+    // A file with a header and no body shows no size.
+    kelvora::testing::TempDir tmp;
+    const std::string text = kelvora::testing::read_file(small);
+    kelvora::testing::write_file(tmp / "header_only.05o", text.substr(0, split_written(text).first.size()));
+    load(tmp / "header_only.05o");
+    EXPECT_EQ(estimate(), "");
+    EXPECT_FALSE(note_shown());
 }
