@@ -1,6 +1,8 @@
 // The position tools: the rules of the X/Y/Z and H/E/N entries by tables, then under Xvfb on the real
 // window: the checks when an entry is left, the buttons that follow the position, every import kind
-// from fixture files through scripted file dialogs, and the read-only views.
+// from fixture files through scripted file dialogs, the projected import through its dialog, the
+// failure of the PPP import's frame choice, and the read-only views.
+#include "geodesy/geocentric.hpp"
 #include "geodesy/sources/ign_report.hpp"
 #include "geodesy/sources/ppp_report.hpp"
 #include "geodesy/sources/rtx_report.hpp"
@@ -14,6 +16,7 @@
 #include "ui/tk/var.hpp"
 
 #include "test_support.hpp"
+#include "ui/projection_test_support.hpp"
 #include "ui/tk_fixture.hpp"
 
 #include <gtest/gtest.h>
@@ -434,4 +437,75 @@ TEST_F(PositionToolsTest, GeographicImportAndTheReadOnlyViews) {
     p.z.set("");
     _on_convert_xyz(*w);
     EXPECT_EQ(label(*w), "\u26a0 Enter valid X, Y, Z values before converting");
+}
+
+TEST_F(PositionToolsTest, ProjectedImportThroughItsDialogFillsTheConvertedPosition) {
+    kelvora::testing::reset_projection_state();
+    auto w = make_loaded("en");
+    const Texts before = fields(*w);
+    // Cancelled: nothing changes.
+    when_open("kelvora_proj", [&](const std::string& d) { call({d + ".btns.cancel", "invoke"}); });
+    call({*w->widget("_btn_xyz_proj"), "invoke"});
+    EXPECT_EQ(fields(*w), before);
+
+    // Lambert 93 (France, mainland): E 652469.022709, N 6862035.259420 is 48.8566 N, 2.3522 E.
+    call({*w->widget("_lbl_xyz_err"), "configure", "-text", "old message"});
+    when_open("kelvora_proj", [&](const std::string& d) {
+        auto choose = [&](const std::string& cb, int index) {
+            call({cb, "current", index});
+            call({"event", "generate", cb, "<<ComboboxSelected>>"});
+        };
+        auto type = [&](const std::string& entry, const std::string& text) {
+            call({entry, "delete", 0, "end"});
+            call({entry, "insert", "end", text});
+        };
+        choose(d + ".top.cat", 3);
+        choose(d + ".top.row.subsys", 0);
+        type(d + ".coord.e_E", "652469.022709");
+        type(d + ".coord.e_N", "6862035.259420");
+        type(d + ".coord.hae.e", "100");
+        call({d + ".btns.ok", "invoke"});
+    });
+    call({*w->widget("_btn_xyz_proj"), "invoke"});
+    const double a = 6378137.0, b = a * (1.0 - 1.0 / 298.257222101);
+    const auto expected = kelvora::geodesy::_geo_to_ecef(48.8566, 2.3522, 100.0, a, b);
+    const Texts got = fields(*w);
+    for (const std::string& t : got) EXPECT_EQ(t.size() - t.find('.'), 5u) << t;   // four decimals
+    EXPECT_NEAR(std::stod(got[0]), expected.x, 0.002);
+    EXPECT_NEAR(std::stod(got[1]), expected.y, 0.002);
+    EXPECT_NEAR(std::stod(got[2]), expected.z, 0.002);
+    EXPECT_EQ(label(*w), "");
+    EXPECT_EQ(first_journal_line(*w), "XYZ converted from France");
+    EXPECT_FALSE(w->saved_flag());   // written as typing would
+}
+
+TEST_F(PositionToolsTest, APppFrameChoiceThatFailsShowsErreurDialogAndChangesNothing) {
+    auto w = make_loaded("en");
+    const auto path = kelvora::testing::test_data("sources/ppp_report.txt");
+    ASSERT_GE(src::_parse_ppp_report(path).frames.size(), 2u);   // the frame chooser is built
+    const Texts before = fields(*w);
+    const std::string journal_before = w->journal().text();
+    // Building the chooser fails: its top-level window cannot be made.
+    struct NoToplevel {
+        tk::Interp& in;
+        explicit NoToplevel(tk::Interp& i) : in(i) {
+            in.call({"rename", "toplevel", "::kelvora_test_toplevel"});
+            in.call({"proc", "toplevel", "args", "error {no more windows}"});
+        }
+        ~NoToplevel() {
+            in.try_call({"rename", "toplevel", ""});
+            in.try_call({"rename", "::kelvora_test_toplevel", "toplevel"});
+        }
+    };
+    services.paths = {path.string()};
+    {
+        NoToplevel guard(in());
+        run_xyz_import(*w, "ppp");
+    }
+    ASSERT_EQ(message_titles(), std::vector<std::string>{"Error"});
+    const std::string text = services.requests.back().message.text;
+    EXPECT_TRUE(text.starts_with("Erreur dialog:\n")) << text;
+    EXPECT_NE(text.find("no more windows"), std::string::npos) << text;
+    EXPECT_EQ(fields(*w), before);
+    EXPECT_EQ(w->journal().text(), journal_before);
 }
