@@ -13,6 +13,8 @@
 #include "test_support.hpp"
 #include "ui/tk_fixture.hpp"
 
+#include <expat.h>
+
 #include <arpa/inet.h>
 #include <ifaddrs.h>
 #include <netinet/in.h>
@@ -24,7 +26,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
+#include <set>
 #include <sstream>
 
 using namespace kelvora::ui::mainwindow;
@@ -314,6 +318,55 @@ TEST_F(HelpPagesTest, UnreadableDocumentFailsTheRequestAndIsTriedAgain) {
     help._open_help_at(services);
     EXPECT_EQ(opened().size(), 1u);
     EXPECT_GT(help._help_port(), 0);
+}
+
+// The shipped document: well-formed (each element closed, so a browser reads it as written), one article
+// per interface language, each with the same chapters under its own anchors (the licence chapter the
+// About box opens among them), and every link inside the page leading to an anchor that exists.
+TEST(HelpDocument, EveryLanguageHasEveryChapterAndNoLinkIsBroken) {
+    const std::string doc = kelvora::testing::read_file(kelvora::testing::bin_path(HelpPages::_HELP_FILE));
+    struct Seen {
+        std::map<std::string, int> ids;
+        std::vector<std::string> links;
+        std::vector<std::string> articles;
+    } seen;
+    XML_Parser parser = XML_ParserCreate("UTF-8");
+    XML_SetUserData(parser, &seen);
+    XML_SetElementHandler(
+        parser,
+        [](void* data, const XML_Char* name, const XML_Char** attrs) {
+            auto& s = *static_cast<Seen*>(data);
+            for (int i = 0; attrs[i]; i += 2) {
+                const std::string key = attrs[i], value = attrs[i + 1];
+                if (key == "id") {
+                    ++s.ids[value];
+                    if (std::string(name) == "article") s.articles.push_back(value);
+                }
+                if (key == "href" && value.rfind("#", 0) == 0) s.links.push_back(value.substr(1));
+            }
+        },
+        [](void*, const XML_Char*) {});
+    // The document type line is HTML's, not XML's.
+    const std::string body = doc.substr(doc.find('\n') + 1);
+    ASSERT_EQ(XML_Parse(parser, body.data(), static_cast<int>(body.size()), 1), XML_STATUS_OK)
+        << XML_ErrorString(XML_GetErrorCode(parser)) << " at line " << XML_GetCurrentLineNumber(parser) + 1;
+    XML_ParserFree(parser);
+
+    const std::vector<std::string> langs{"fr", "en", "es", "pt", "pt_br"};
+    EXPECT_EQ(seen.articles, langs);
+    std::map<std::string, std::set<std::string>> chapters;
+    for (const auto& [id, count] : seen.ids) {
+        EXPECT_EQ(count, 1) << id;
+        for (const std::string& lang : langs) {
+            if (id.rfind(lang + "-", 0) == 0 && !(lang == "pt" && id.rfind("pt_br", 0) == 0)) {
+                chapters[lang].insert(id.substr(lang.size() + 1));
+            }
+        }
+    }
+    EXPECT_TRUE(chapters["fr"].count("licence"));
+    EXPECT_GE(chapters["fr"].size(), 10u);
+    for (const std::string& lang : langs) EXPECT_EQ(chapters[lang], chapters["fr"]) << lang;
+    for (const std::string& link : seen.links) EXPECT_TRUE(seen.ids.count(link)) << link;
 }
 
 class HelpButtonTest : public kelvora::testing::TkTest {
