@@ -214,3 +214,54 @@ TEST(TimeStatus, ModifiedWinsOverComputedAndToleranceDiffers) {
     EXPECT_EQ(reset_interval_text(no_interval, "5"), std::nullopt);
     EXPECT_FALSE(time_section_data_dirty(nullptr, "5", {}, {}));
 }
+
+TEST(TimeSectionDirty, DataAgainstTheLoadedValues) {
+    LoadedTimes loaded;
+    loaded.interval = 30.0;
+    loaded.time_first = at(9, 59, 30);   // the header's TIME OF FIRST OBS, before the first epoch of the body
+    loaded.data_first = at(10, 0, 0);
+    loaded.time_last = at(11, 0, 0);     // no last epoch of the body: the header's value stands
+    const struct {
+        std::string_view interval;
+        std::optional<DateTime> first, last;
+        bool dirty;
+    } cases[] = {
+        {"30", at(10, 0, 0), at(11, 0, 0), false},
+        {"30.000", at(10, 0, 0), at(11, 0, 0), false},
+        {" 30.0 ", at(10, 0, 0), at(11, 0, 0), false},
+        {"", at(10, 0, 0), at(11, 0, 0), false},           // empty INTERVAL is no change of it
+        {"30,0", at(10, 0, 0), at(11, 0, 0), true},        // a decimal comma cannot be read
+        {"nan", at(10, 0, 0), at(11, 0, 0), true},
+        {"60", at(10, 0, 0), at(11, 0, 0), true},
+        {"30", at(10, 0, 0, 1), at(11, 0, 0), true},       // one microsecond away
+        {"30", at(10, 0, 0), at(10, 59, 59, 999999), true},
+        {"30", at(9, 59, 30), at(11, 0, 0), true},         // the header value, not the first data epoch
+        {"30", std::nullopt, at(11, 0, 0), true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(time_section_data_dirty(&loaded, c.interval, c.first, c.last), c.dirty)
+            << "'" << c.interval << "' " << (c.first ? c.first->microsecond() : -1);
+
+    LoadedTimes bare;   // no interval, no times at all
+    EXPECT_FALSE(time_section_data_dirty(&bare, "", std::nullopt, std::nullopt));
+    EXPECT_TRUE(time_section_data_dirty(&bare, "30", std::nullopt, std::nullopt));
+    EXPECT_TRUE(time_section_data_dirty(&bare, "", at(10, 0, 0), std::nullopt));
+}
+
+TEST(TimeSectionDirty, DisplayAddsTheModeAndTheCustomOffset) {
+    const struct {
+        bool data;
+        std::string_view mode, offset;
+        bool dirty;
+    } cases[] = {
+        {false, "gps", "UTC+00:00", false},
+        {true, "gps", "UTC+00:00", true},
+        {false, "local", "UTC+00:00", true},
+        {false, "custom", "UTC+00:00", true},
+        {false, "gps", "UTC+01:00", true},   // whatever the mode
+        {false, "gps", "UTC-00:00", true},
+        {false, "GPS", "UTC+00:00", true},   // compared exactly
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(time_section_display_dirty(c.data, c.mode, c.offset), c.dirty) << c.mode << " " << c.offset;
+}

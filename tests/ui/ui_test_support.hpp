@@ -57,6 +57,16 @@ inline void press_key(ui::tk::Interp& in, const std::string& widget, const std::
     in.call({"event", "generate", widget, "<KeyPress>", "-keysym", keysym});
 }
 
+// A click of mouse button 1 on `widget` with the pointer over it, as a user's: X11 shows a box "active"
+// meanwhile.
+inline void click_over(ui::tk::Interp& in, const std::string& widget) {
+    in.call({"update"});
+    in.call({"event", "generate", widget, "<Enter>", "-x", 3, "-y", 3});
+    in.call({"event", "generate", widget, "<ButtonPress-1>", "-x", 3, "-y", 3});
+    in.call({"event", "generate", widget, "<ButtonRelease-1>", "-x", 3, "-y", 3});
+    in.call({"update"});
+}
+
 // Runs the loop for `ms` milliseconds.
 inline void pump_for(ui::tk::Interp& in, int ms) {
     bool done = false;

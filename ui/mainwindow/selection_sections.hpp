@@ -138,6 +138,8 @@ public:
     std::optional<DateTime> bound(bool is_first) const;
     const EpochIndex* index() const { return index_.get(); }
     bool data_dirty(ZezovUvirazGUI& w) const;
+    // Whether Reset has something to undo (the data, the display mode or the custom offset): lights it.
+    bool display_dirty(ZezovUvirazGUI& w) const;
 
     void link_sections(SignalsSection* signals) { signals_ = signals; }
 

@@ -29,7 +29,6 @@ using settings::T;
 
 tk::Word pad(int a, int b) { return tk::Word(std::vector<std::string>{std::to_string(a), std::to_string(b)}); }
 
-constexpr const char* DEFAULT_OFFSET = "UTC+00:00";
 constexpr std::string_view MAIN_WINDOW = ".";
 
 LoadedTimes loaded_times_of(const OrigVals& o) {
@@ -95,13 +94,15 @@ void TimeSection::build(ZezovUvirazGUI& w, const std::string& path) {
     in.call({"bind", interval_entry(), "<FocusOut>", focusout});
     in.call({"bind", interval_entry(), "<Return>", focusout});
     in.call({"bind", interval_entry(), "<KeyRelease>", own.command([this, &w] { on_interval_keyrelease(w); })});
+    // Every write of INTERVAL, typed or written by the program, restyles Reset.
+    own.on_write(w.form().time.interval, [this, &w] { update_reset_style(w); });
 
     // Display mode row.
     const std::string mode = path_ + ".mode";
     in.call({"frame", mode, "-bg", p.CARD_BG});
     in.call({"pack", mode, "-fill", "x", "-pady", pad(0, 2)});
     local_offset_ = _local_utc_offset();
-    mode_var_ = std::make_unique<tk::Var>(in, "gps");
+    mode_var_ = std::make_unique<tk::Var>(in, DEFAULT_TIME_MODE);
     const std::string mode_cmd = own.command([this, &w] { on_time_mode_change(w); });
     const std::pair<const char*, std::string> modes[] = {
         {"gps", T("gps_time_label")},
@@ -113,7 +114,7 @@ void TimeSection::build(ZezovUvirazGUI& w, const std::string& path) {
                  p.TEXT_DIM, "-font", ui_font(8), "-anchor", "w", "-command", mode_cmd, "-highlightthickness", 0});
         in.call({"pack", mode_button(value), "-side", "left", "-padx", pad(0, std::string_view(value) == "custom" ? 4 : 14)});
     }
-    offset_var_ = std::make_unique<tk::Var>(in, DEFAULT_OFFSET);
+    offset_var_ = std::make_unique<tk::Var>(in, DEFAULT_CUSTOM_OFFSET);
     in.call({"ttk::combobox", offset_combo(), "-textvariable", offset_var_->name(), "-state", "readonly", "-values",
              tk::Word(_utc_offset_choices()), "-width", 9, "-font", ui_font(8)});
     in.call({"pack", offset_combo(), "-side", "left"});
@@ -312,7 +313,7 @@ void TimeSection::on_time_mode_change(ZezovUvirazGUI& w) {
         box.parent = std::string(MAIN_WINDOW);
         w.services().message(box);
     } else {
-        offset_var_->set(DEFAULT_OFFSET);
+        offset_var_->set(DEFAULT_CUSTOM_OFFSET);
     }
     first_->set_local_offset(offset);
     last_->set_local_offset(offset);
@@ -335,9 +336,12 @@ bool TimeSection::data_dirty(ZezovUvirazGUI& w) const {
            time_section_data_dirty(loaded_times(), w.form().time.interval.get(), bound(true), bound(false));
 }
 
+bool TimeSection::display_dirty(ZezovUvirazGUI& w) const {
+    return time_section_display_dirty(data_dirty(w), mode_var_->get(), offset_var_->get());
+}
+
 void TimeSection::update_reset_style(ZezovUvirazGUI& w) {
-    const bool active = data_dirty(w) || mode_var_->get() != "gps" || offset_var_->get() != DEFAULT_OFFSET;
-    _set_btn_prominence(w.root(), reset_button(), active);
+    _set_btn_prominence(w.root(), reset_button(), display_dirty(w));
 }
 
 void TimeSection::reset_time_section(ZezovUvirazGUI& w) {
@@ -462,8 +466,8 @@ void TimeSection::clear_messages_and_mode() {
     // The messages go; the displays show file time (GPS) again, without the mode's information box.
     for (const std::string& l : {interval_info(), error_label(true), error_label(false)})
         in_->call({l, "configure", "-text", ""});
-    mode_var_->set("gps");
-    offset_var_->set(DEFAULT_OFFSET);
+    mode_var_->set(DEFAULT_TIME_MODE);
+    offset_var_->set(DEFAULT_CUSTOM_OFFSET);
     first_->set_local_offset(std::nullopt);
     last_->set_local_offset(std::nullopt);
 }

@@ -238,6 +238,10 @@ bool time_section_data_dirty(const LoadedTimes* loaded, std::string_view interva
     return first_display != loaded->loaded_first() || last_display != loaded->loaded_last();
 }
 
+bool time_section_display_dirty(bool data_dirty, std::string_view time_mode, std::string_view custom_offset) {
+    return data_dirty || time_mode != DEFAULT_TIME_MODE || custom_offset != DEFAULT_CUSTOM_OFFSET;
+}
+
 std::optional<std::string> reset_interval_text(const LoadedTimes& loaded, std::string_view interval_text) {
     if (!loaded.interval) return std::nullopt;
     std::string_view t = trim(interval_text);

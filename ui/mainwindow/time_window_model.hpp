@@ -147,6 +147,15 @@ bool time_section_data_dirty(const LoadedTimes* loaded, std::string_view interva
                              const std::optional<DateTime>& first_display,
                              const std::optional<DateTime>& last_display);
 
+// The dates' default display: file time (GPS), the custom offset at UTC+00:00.
+inline constexpr std::string_view DEFAULT_TIME_MODE = "gps";
+inline constexpr std::string_view DEFAULT_CUSTOM_OFFSET = "UTC+00:00";
+
+// True when the time section has something for its Reset button to undo: the data differ from the
+// loaded file, the dates are not shown in file time, or the custom offset is not its default (whatever
+// the mode). Texts compare exactly.
+bool time_section_display_dirty(bool data_dirty, std::string_view time_mode, std::string_view custom_offset);
+
 // The INTERVAL text the reset writes, or nothing when the current text stands (equal within 1e-9 s, or
 // no loaded interval).
 std::optional<std::string> reset_interval_text(const LoadedTimes& loaded, std::string_view interval_text);

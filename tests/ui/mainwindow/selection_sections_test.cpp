@@ -72,14 +72,7 @@ protected:
         ASSERT_TRUE(pump_until(in(), [&] { return signals->model().populated(); }, 20000)) << name;
         ASSERT_TRUE(pump_until(in(), [&] { return !signals->model().census().empty(); }, 20000)) << name;
     }
-    void click(const std::string& widget) {
-        call({"update"});
-        // The pointer over the box, as a user's click: X11 shows the box "active" meanwhile.
-        call({"event", "generate", widget, "<Enter>", "-x", 3, "-y", 3});
-        call({"event", "generate", widget, "<ButtonPress-1>", "-x", 3, "-y", 3});
-        call({"event", "generate", widget, "<ButtonRelease-1>", "-x", 3, "-y", 3});
-        call({"update"});
-    }
+    void click(const std::string& widget) { kelvora::testing::click_over(in(), widget); }
     std::string journal() { return w->journal().text(); }
     // Runs the widget's own binding of `sequence` (key events would need the display's focus, which the
     // tests running beside this one share).
