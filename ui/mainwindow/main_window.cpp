@@ -9,6 +9,7 @@
 #include "settings/i18n.hpp"
 #include "settings/remembered.hpp"
 #include "settings/storage.hpp"
+#include "ui/app_icon.hpp"
 #include "ui/fonts.hpp"
 #include "ui/mainwindow/load_job.hpp"
 #include "ui/mainwindow/form_values.hpp"
@@ -107,6 +108,7 @@ ZezovUvirazGUI::ZezovUvirazGUI(tk::Interp& root, tk::Services& services, Section
     root_.call({"wm", "title", ".", T("window_title")});
     root_.call({".", "configure", "-bg", palette().DARK_BG});
     root_.call({"wm", "resizable", ".", 1, 1});
+    icon_images_ = set_app_icons(root_, ".");
 
     _build_ui();
 
@@ -125,6 +127,8 @@ ZezovUvirazGUI::~ZezovUvirazGUI() {
     root_.try_call({"wm", "protocol", ".", "WM_DELETE_WINDOW", ""});
     root_.try_call({"bind", ".", "<Configure>", ""});
     for (const char* ev : {"<MouseWheel>", "<Button-4>", "<Button-5>"}) root_.try_call({"bind", "all", ev, ""});
+    // The window manager has its own copy of the icons.
+    for (const auto& i : icon_images_) root_.try_call({"image", "delete", i});
     try {
         for (const auto& w : tk::split_list(root_.call({"winfo", "children", "."}))) root_.try_call({"destroy", w});
     } catch (const std::exception&) {

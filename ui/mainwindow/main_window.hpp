@@ -215,7 +215,7 @@ private:
     std::map<std::string, PendingEntry, std::less<>> auto_log_pending_;   // survives rebuilds
     void cancel_field_entry(std::string_view key);
     void arm_field_entry(std::string_view key, FieldValue old_val, FieldValue new_val);
-    std::vector<std::string> icon_images_;
+    std::vector<std::string> icon_images_;   // the window icons, kept for the window's life
     HelpPages help_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
