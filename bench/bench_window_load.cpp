@@ -38,6 +38,9 @@ Window* shared_window() {
             return std::unique_ptr<Window>();
         }
         made->window = std::make_unique<ui::mainwindow::ZezovUvirazGUI>(*made->interp, made->services);
+        // The window drawn once before any load, as a user sees it before opening a file: the first run
+        // then measures the load, not the first layout and drawing of the whole form.
+        made->interp->call({"update"});
         return made;
     }();
     return w.get();
