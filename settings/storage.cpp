@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <initializer_list>
 #include <mutex>
@@ -56,11 +57,47 @@ std::optional<fs::path> accept_user_dir(const fs::path& home, std::string_view c
     return p;
 }
 
+// A file as the cache below tells it apart: its size and modification time, nothing when it is missing.
+std::optional<std::pair<std::uintmax_t, std::int64_t>> file_stamp(const fs::path& p) {
+    struct stat st{};
+    if (::stat(p.c_str(), &st) != 0) return std::nullopt;
+    return std::pair<std::uintmax_t, std::int64_t>(static_cast<std::uintmax_t>(st.st_size),
+                                                   static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 +
+                                                       st.st_mtim.tv_nsec);
+}
+
+// The last answer of "xdg-user-dir", kept while nothing it depends on has changed: the key asked, the
+// program found on PATH, HOME, XDG_CONFIG_HOME and the user-dirs.dirs file the program reads. The window
+// asks for its data folder at every load and output proposal, on the UI thread, and running the helper
+// script each time cost tens of milliseconds there.
+struct CommandAnswerKey {
+    std::string key, program, home, xdg_config_home;
+    std::optional<std::pair<std::uintmax_t, std::int64_t>> program_stamp, user_dirs_stamp;
+    bool operator==(const CommandAnswerKey&) const = default;
+};
+std::mutex command_answer_mutex;
+std::optional<std::pair<CommandAnswerKey, std::optional<ProgramAnswer>>> command_answer_cache;
+
+std::optional<ProgramAnswer> run_user_dir_command(const fs::path& program, const fs::path& home, std::string_view key) {
+    const char* xdg_home = env_value("XDG_CONFIG_HOME");
+    const fs::path dir = (xdg_home && *xdg_home) ? fs::path(xdg_home) : home / ".config";
+    CommandAnswerKey k{std::string(key), program.string(), home.string(), xdg_home ? xdg_home : "",
+                       file_stamp(program), file_stamp(dir / "user-dirs.dirs")};
+    {
+        std::lock_guard<std::mutex> lock(command_answer_mutex);
+        if (command_answer_cache && command_answer_cache->first == k) return command_answer_cache->second;
+    }
+    auto answer = run_program(program.string(), {std::string(key)}, xdg_command_timeout);
+    std::lock_guard<std::mutex> lock(command_answer_mutex);
+    command_answer_cache.emplace(std::move(k), answer);
+    return answer;
+}
+
 std::optional<fs::path> user_dir_from_command(const fs::path& home, std::string_view key) {
     try {
         auto program = find_program("xdg-user-dir");
         if (!program) return std::nullopt;
-        auto answer = run_program(program->string(), {std::string(key)}, xdg_command_timeout);
+        auto answer = run_user_dir_command(*program, home, key);
         if (!answer || answer->exit_status != 0) return std::nullopt;
         if (utf8_sanitize(answer->out) != answer->out) return std::nullopt;
         std::string_view text = trim_unicode(answer->out);

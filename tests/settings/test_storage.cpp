@@ -1,4 +1,5 @@
-// Per-user storage locations: the Documents folder from "xdg-user-dir" and "user-dirs.dirs", the product,
+// Per-user storage locations: the Documents folder from "xdg-user-dir" (run again only when what it reads
+// changed) and "user-dirs.dirs", the product,
 // Config and data folders, the forward copies from older layouts, and the cached default browse folder.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -133,6 +134,24 @@ TEST(StorageDocuments, ConfigHomeVariable) {
     EXPECT_EQ(_documents_dir(), box.home() / "Documentos");
     fs::remove(box.home() / ".config/user-dirs.dirs");
     EXPECT_EQ(_documents_dir(), box.home() / "Documents");
+}
+
+// The helper is run again only when something it reads has changed; its remembered answer is checked
+// afresh each time (a folder since removed is refused).
+TEST(StorageDocuments, TheCommandRunsAgainOnlyWhenWhatItReadsChanged) {
+    StorageSandbox box;
+    box.folder("FromCmd");
+    box.folder("Documentos");
+    box.fake_xdg_user_dir("echo x >> \"$HOME/runs\"; echo \"$HOME/FromCmd\"");
+    EXPECT_EQ(_documents_dir(), box.home() / "FromCmd");
+    EXPECT_EQ(_documents_dir(), box.home() / "FromCmd");
+    EXPECT_EQ(testing::read_file(box.home() / "runs"), "x\n");
+    box.user_dirs("XDG_DOCUMENTS_DIR=\"$HOME/Documentos\"\n");
+    EXPECT_EQ(_documents_dir(), box.home() / "FromCmd");
+    EXPECT_EQ(testing::read_file(box.home() / "runs"), "x\nx\n");
+    fs::remove(box.home() / "FromCmd");
+    EXPECT_EQ(_documents_dir(), box.home() / "Documentos");
+    EXPECT_EQ(testing::read_file(box.home() / "runs"), "x\nx\n");
 }
 
 // The one slow test: a command that hangs is stopped after 3 seconds and the file is read instead.
