@@ -1,13 +1,18 @@
-// Small geoid grid files written by the tests: binary .gtx/.ggf images and text files.
+// Small geoid grid files written by the tests: binary .gtx/.ggf images and text files; loading them, and
+// the check of a refused load.
 #pragma once
+#include <gtest/gtest.h>
+
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "geodesy/geoid/geoid_grid.hpp"
 #include "geodesy/geoid/grid_file.hpp"
+#include "test_support.hpp"
 
 namespace kelvora::testing {
 
@@ -37,6 +42,22 @@ inline std::vector<float> ramp(std::size_t n, float v0 = 0.0f, float step = 1.0f
     std::vector<float> v(n);
     for (std::size_t i = 0; i < n; ++i) v[i] = v0 + step * static_cast<float>(i);
     return v;
+}
+
+// The grid of the file at `p` (its extension chooses the loader).
+inline geodesy::IGNGeoidGrid load(const std::filesystem::path& p, geodesy::GeoidGridOptions o = {}) {
+    return geodesy::IGNGeoidGrid(p.string(), std::move(o));
+}
+
+// Writes `bytes` to `path` and loads it: the load must be refused with `message`. The grid is returned for
+// the checks a case adds (its format name, the geometry read before the failure).
+inline geodesy::IGNGeoidGrid expect_refused(const std::filesystem::path& path, const std::string& bytes,
+                                            const std::string& message, geodesy::GeoidGridOptions o = {}) {
+    write_file(path, bytes);
+    auto g = load(path, std::move(o));
+    EXPECT_FALSE(g.available()) << message;
+    EXPECT_EQ(g.load_error(), message);
+    return g;
 }
 
 }  // namespace kelvora::testing

@@ -13,10 +13,10 @@ namespace kelvora::geodesy {
 namespace {
 
 using testing::put_endian;
+using testing::expect_refused;
+using testing::load;
 using testing::TempDir;
 using testing::write_file;
-
-IGNGeoidGrid load(const std::filesystem::path& p, GeoidGridOptions o = {}) { return IGNGeoidGrid(p.string(), o); }
 
 TEST(GridTokens, NumberSyntaxAndWhiteSpace) {
     const double inf = INFINITY;
@@ -231,13 +231,7 @@ TEST(GraLoader, RefusalsWithTheirMessages) {
         {head + "-9999 1 2 3 4 5",
          "Valeurs N hors plage géoïde [-120.0–100.0 m] : 1 valeur(s) aberrante(s) (ex: -9999.00 m) — fichier incompatible"},
     };
-    for (const auto& c : cases) {
-        write_file(dir / "g.gra", c.text);
-        const auto g = load(dir / "g.gra");
-        EXPECT_FALSE(g.available());
-        EXPECT_EQ(g.load_error(), c.message);
-        EXPECT_EQ(g.format_name(), "gra");
-    }
+    for (const auto& c : cases) EXPECT_EQ(expect_refused(dir / "g.gra", c.text, c.message).format_name(), "gra");
     write_file(dir / "g.gra", head + "9999 9999.999 9999.001 1e4 9999 1");  // from 9999 up: no data
     const auto one = load(dir / "g.gra");
     ASSERT_TRUE(one.available()) << one.load_error();
@@ -341,12 +335,7 @@ TEST(GrdLoader, RefusalsWithTheirMessages) {
         {"DSAA abc 2 5 6 45 46 40 60", "En-tête GRD illisible : nombre illisible : 'abc'"},
         {"DSAA nan 2 5 6 45 46 40 60", "En-tête GRD illisible : nombre illisible : 'nan'"},
     };
-    for (const auto& c : cases) {
-        write_file(dir / "g.grd", c.text);
-        const auto g = load(dir / "g.grd");
-        EXPECT_FALSE(g.available());
-        EXPECT_EQ(g.load_error(), c.message);
-    }
+    for (const auto& c : cases) expect_refused(dir / "g.grd", c.text, c.message);
     // After a body failure the geometry stays written.
     write_file(dir / "g.grd", head + "1 2 3 4 5 6");
     EXPECT_EQ(load(dir / "g.grd").nrows(), 2);

@@ -16,12 +16,12 @@ namespace {
 
 using testing::gtx_bytes;
 using testing::ramp;
+using testing::expect_refused;
+using testing::load;
 using testing::TempDir;
 using testing::write_file;
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
-
-IGNGeoidGrid load(const std::filesystem::path& p, GeoidGridOptions o = {}) { return IGNGeoidGrid(p.string(), o); }
 
 GeoidGridOptions streamed(std::uint64_t threshold = 0) {
     GeoidGridOptions o;
@@ -32,13 +32,8 @@ GeoidGridOptions streamed(std::uint64_t threshold = 0) {
 TEST(GeoidGrid, ExtensionChoosesTheLoaderAndOthersAreRefused) {
     TempDir dir;
     const std::string refused = "Seuls les formats .dat, .mnt, .tac, .gtx, .ggf, .gra et .grd sont acceptés";
-    for (const char* name : {"grid.txt", "grid", ".gtx", "grid."}) {
-        write_file(dir / name, gtx_bytes(40, 2, 0.5, 0.5, 2, 2, ramp(4)));
-        const auto g = load(dir / name);
-        EXPECT_FALSE(g.available()) << name;
-        EXPECT_EQ(g.load_error(), refused) << name;
-        EXPECT_EQ(g.format_name(), "") << name;
-    }
+    for (const char* name : {"grid.txt", "grid", ".gtx", "grid."})
+        EXPECT_EQ(expect_refused(dir / name, gtx_bytes(40, 2, 0.5, 0.5, 2, 2, ramp(4)), refused).format_name(), "") << name;
     write_file(dir / "upper.GTX", gtx_bytes(40, 2, 0.5, 0.5, 2, 2, ramp(4)));
     const auto g = load(dir / "upper.GTX");
     EXPECT_TRUE(g.available()) << g.load_error();
@@ -93,13 +88,7 @@ TEST(GtxLoader, HeaderAndSizeFaultsAreRefusedWithTheirMessages) {
         // A not-a-number step passes the header test and is refused by the bounds test.
         {gtx_bytes(40, 2, NaN, 0.5, 2, 2, ramp(4)), "Bornes latitude invalides (40.0–nan)"},
     };
-    for (const auto& c : cases) {
-        write_file(dir / "g.gtx", c.bytes);
-        const auto g = load(dir / "g.gtx");
-        EXPECT_FALSE(g.available());
-        EXPECT_EQ(g.load_error(), c.message);
-        EXPECT_EQ(g.format_name(), "gtx");
-    }
+    for (const auto& c : cases) EXPECT_EQ(expect_refused(dir / "g.gtx", c.bytes, c.message).format_name(), "gtx");
 }
 
 TEST(GtxLoader, SouthernRowFirstFieldsAndSummary) {
@@ -330,11 +319,9 @@ TEST(GtxLoader, StreamedValidationReadsTheFile) {
     TempDir dir;
     std::vector<float> v = ramp(12, 1.f);
     v[0] = 150.f;  // sampled first
-    write_file(dir / "g.gtx", gtx_bytes(40, 2, 0.5, 0.5, 3, 4, v));
-    const auto g = load(dir / "g.gtx", streamed());
-    EXPECT_FALSE(g.available());
-    EXPECT_EQ(g.load_error(),
-              "Valeurs N hors plage géoïde [-120.0–100.0 m] : 1 valeur(s) aberrante(s) (ex: 150.00 m) — fichier incompatible");
+    expect_refused(dir / "g.gtx", gtx_bytes(40, 2, 0.5, 0.5, 3, 4, v),
+                   "Valeurs N hors plage géoïde [-120.0–100.0 m] : 1 valeur(s) aberrante(s) (ex: 150.00 m) — fichier incompatible",
+                   streamed());
 }
 
 // Independent bilinear interpolation computed straight from the file's bytes.

@@ -10,10 +10,10 @@
 namespace kelvora::geodesy {
 namespace {
 
+using testing::expect_refused;
+using testing::load;
 using testing::TempDir;
 using testing::write_file;
-
-IGNGeoidGrid load(const std::filesystem::path& p, GeoidGridOptions o = {}) { return IGNGeoidGrid(p.string(), o); }
 
 std::string header_format(const IGNGeoidGrid& g) { return std::get<std::string>(*g.header_info()->find("format")); }
 std::string convention(const IGNGeoidGrid& g) { return std::get<std::string>(*g.header_info()->find("convention")); }
@@ -88,12 +88,7 @@ TEST(IgnGrid, HeaderRefusals) {
         {"3 2.5 45 46 0.5 1\n", "Corps du fichier incohérent : 0 valeurs pour 0 points attendus (ratio 0.000). Attendu 0 "
                                 "(implicite sans code), 0 (implicite+code), 0 (explicite sans code) ou 0 (explicite+code)."},
     };
-    for (const auto& c : cases) {
-        write_file(dir / "g.tac", c.text);
-        const auto g = load(dir / "g.tac");
-        EXPECT_FALSE(g.available());
-        EXPECT_EQ(g.load_error(), c.message);
-    }
+    for (const auto& c : cases) expect_refused(dir / "g.tac", c.text, c.message);
     // A header field 1-6 that is not a number, and a zero step, fail with their own texts.
     for (const char* text : {"2 3,0 45 46 0.5 1\n1 2 3 4 5 6", "2 3 45 46 0 1\n1", "\xEF\xBB\xBF" "2 3 45 46 0.5 1\n1 2 3 4 5 6"}) {
         write_file(dir / "g.mnt", text);

@@ -11,6 +11,8 @@
 namespace kelvora::geodesy {
 namespace {
 
+using testing::expect_refused;
+using testing::load;
 using testing::TempDir;
 using testing::write_file;
 
@@ -59,8 +61,6 @@ std::string join(const std::vector<std::string>& lines) {
     for (const auto& l : lines) s += l;
     return s;
 }
-
-IGNGeoidGrid load(const std::filesystem::path& p, GeoidGridOptions o = {}) { return IGNGeoidGrid(p.string(), o); }
 
 TEST(PointListPositions, TableCasesAndInverseForEveryParameterSet) {
     TempDir dir;
@@ -158,12 +158,7 @@ TEST(DatLoader, RefusalsWithTheirMessages) {
         {longitudes_first,
          "Colonne latitude hors [-90,90] (100.000–101.000) — vérifier le paramètre « 1ère colonne = latitude/longitude »"},
     };
-    for (const auto& c : cases) {
-        write_file(dir / "g.dat", c.text);
-        const auto g = load(dir / "g.dat");
-        EXPECT_FALSE(g.available());
-        EXPECT_EQ(g.load_error(), c.message);
-    }
+    for (const auto& c : cases) expect_refused(dir / "g.dat", c.text, c.message);
 }
 
 // Only lines of three or more tokens are numbered: a blank line inside the list shifts nothing, in memory
@@ -200,12 +195,9 @@ TEST(DatLoader, BlankAndShortLinesDoNotShiftTheNodes) {
 TEST(DatLoader, LinesThatDoNotMatchTheirNodeAreNotUsed) {
     TempDir dir;
     // Written north first while the parameters say south first.
-    write_file(dir / "g.dat", join(dat_lines({"lat", false, true}, 3, 4)));
-    const auto mem = load(dir / "g.dat");
-    EXPECT_FALSE(mem.available());
-    EXPECT_EQ(mem.load_error(),
-              "Erreur de remplissage de la grille : la ligne de données n° 1 (46.0000 2.0000) ne correspond pas au nœud "
-              "attendu (lat 45.000000, lon 2.000000) — vérifier les paramètres de lecture (1ère colonne, ordres de tri)");
+    expect_refused(dir / "g.dat", join(dat_lines({"lat", false, true}, 3, 4)),
+                   "Erreur de remplissage de la grille : la ligne de données n° 1 (46.0000 2.0000) ne correspond pas au nœud "
+                   "attendu (lat 45.000000, lon 2.000000) — vérifier les paramètres de lecture (1ère colonne, ordres de tri)");
     GeoidGridOptions o;
     o.streaming_threshold = 0;
     const auto str = load(dir / "g.dat", o);
