@@ -37,21 +37,18 @@ public:
     void SetUp() override {
         dir_ = std::make_unique<TempDir>();
         fs::create_directories(dir_->path() / "Documents");
-        if (const char* h = std::getenv("HOME")) old_home_ = h;
-        if (const char* x = std::getenv("XDG_CONFIG_HOME")) old_xdg_ = x;
-        setenv("HOME", dir_->path().c_str(), 1);
-        unsetenv("XDG_CONFIG_HOME");
+        env_ = std::make_unique<ScopedEnv>();
+        env_->set("HOME", dir_->path().string());
+        env_->set("XDG_CONFIG_HOME", std::nullopt);
     }
     void TearDown() override {
-        if (old_home_) setenv("HOME", old_home_->c_str(), 1);
-        else unsetenv("HOME");
-        if (old_xdg_) setenv("XDG_CONFIG_HOME", old_xdg_->c_str(), 1);
+        env_.reset();
         dir_.reset();
     }
 
 private:
     std::unique_ptr<TempDir> dir_;
-    std::optional<std::string> old_home_, old_xdg_;
+    std::unique_ptr<ScopedEnv> env_;
 };
 
 [[maybe_unused]] ::testing::Environment* const sandbox_home = ::testing::AddGlobalTestEnvironment(new SandboxHome);
@@ -88,6 +85,32 @@ TempDir::TempDir() {
 TempDir::~TempDir() {
     std::error_code ec;
     fs::remove_all(path_, ec);
+}
+
+namespace {
+
+void apply_env(const std::string& name, const std::optional<std::string>& value) {
+    if (value) ::setenv(name.c_str(), value->c_str(), 1);
+    else ::unsetenv(name.c_str());
+}
+
+}  // namespace
+
+ScopedEnv::~ScopedEnv() {
+    for (const auto& [name, value] : saved_) apply_env(name, value);
+}
+
+void ScopedEnv::set(const std::string& name, const std::optional<std::string>& value) {
+    if (!saved_.count(name)) {
+        const char* old = std::getenv(name.c_str());
+        saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
+    }
+    apply_env(name, value);
+}
+
+void ScopedEnv::prepend_path(const fs::path& dir) {
+    const char* old = std::getenv("PATH");
+    set("PATH", dir.string() + ":" + (old ? old : ""));
 }
 
 std::string read_file(const fs::path& p) {

@@ -2,6 +2,7 @@
 #pragma once
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,23 @@ public:
     std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
 private:
     std::filesystem::path path_;
+};
+
+// Environment variables changed for the life of the object: each one changed gets back, when the object
+// dies, the value it had before its first change (or is unset again).
+class ScopedEnv {
+public:
+    ScopedEnv() = default;
+    ~ScopedEnv();
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+    // Sets a variable, or with none unsets it.
+    void set(const std::string& name, const std::optional<std::string>& value);
+    // Puts `dir` first on PATH.
+    void prepend_path(const std::filesystem::path& dir);
+
+private:
+    std::map<std::string, std::optional<std::string>> saved_;
 };
 
 std::string read_file(const std::filesystem::path& p);

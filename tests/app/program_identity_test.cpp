@@ -49,8 +49,9 @@ TEST(ProgramIdentity, NamesAndPlatform) {
 
 TEST(ProgramIdentity, BundledToolkitLibrariesAreNamedOnlyWhenPresent) {
     kelvora::testing::TempDir t;
-    ::setenv("TCL_LIBRARY", "/system/tcl", 1);
-    ::unsetenv("TK_LIBRARY");
+    kelvora::testing::ScopedEnv env;
+    env.set("TCL_LIBRARY", "/system/tcl");
+    env.set("TK_LIBRARY", std::nullopt);
     point_toolkit_at_bundled_libraries(t.path());   // neither folder there: nothing changes
     EXPECT_STREQ(std::getenv("TCL_LIBRARY"), "/system/tcl");
     EXPECT_EQ(std::getenv("TK_LIBRARY"), nullptr);
@@ -61,6 +62,4 @@ TEST(ProgramIdentity, BundledToolkitLibrariesAreNamedOnlyWhenPresent) {
     std::filesystem::create_directory(t / "tcl");
     point_toolkit_at_bundled_libraries(t.path());
     EXPECT_EQ(std::string(std::getenv("TCL_LIBRARY")), (t / "tcl").string());
-    ::unsetenv("TCL_LIBRARY");
-    ::unsetenv("TK_LIBRARY");
 }

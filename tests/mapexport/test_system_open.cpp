@@ -18,6 +18,7 @@
 
 using namespace kelvora::mapexport;
 using kelvora::testing::read_file;
+using kelvora::testing::ScopedEnv;
 using kelvora::testing::TempDir;
 using kelvora::testing::write_file;
 namespace fs = std::filesystem;
@@ -27,10 +28,7 @@ namespace {
 // Puts a folder of fake programs first on PATH for the life of the object.
 class FakePath {
 public:
-    FakePath() : old_(std::getenv("PATH") ? std::getenv("PATH") : "") {
-        setenv("PATH", (dir_.path().string() + ":" + old_).c_str(), 1);
-    }
-    ~FakePath() { setenv("PATH", old_.c_str(), 1); }
+    FakePath() { env_.prepend_path(dir_.path()); }
     // A program that writes its argument count, its arguments (one per line), where its stdout points and
     // whether descriptor 57 reached it, then marks that it is done.
     void add_recorder(const std::string& name) {
@@ -55,7 +53,7 @@ public:
 
 private:
     TempDir dir_;
-    std::string old_;
+    ScopedEnv env_;
 };
 
 }  // namespace
@@ -87,12 +85,12 @@ TEST(SystemOpen, MacosUsesOpenAndWindowsUsesTheShell) {
 }
 
 TEST(SystemOpen, MissingProgramRaisesAFailingOneDoesNot) {
-    const char* old = std::getenv("PATH");
-    const std::string saved = old ? old : "";
-    TempDir empty;
-    setenv("PATH", empty.path().c_str(), 1);
-    EXPECT_THROW(_open_with_system_default("x.kml", Platform::other), std::runtime_error);
-    setenv("PATH", saved.c_str(), 1);
+    {
+        TempDir empty;
+        ScopedEnv env;
+        env.set("PATH", empty.path().string());
+        EXPECT_THROW(_open_with_system_default("x.kml", Platform::other), std::runtime_error);
+    }
 
     FakePath fake;
     write_file(fake.dir() / "xdg-open", "#!/bin/sh\nexit 3\n");

@@ -1,7 +1,6 @@
 // "kml_viewer.json": key order, tolerance of bad files, and the two settings kept apart.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 
 #include "mapexport/viewer_settings.hpp"
@@ -10,6 +9,7 @@
 
 using namespace kelvora::mapexport;
 using kelvora::testing::read_file;
+using kelvora::testing::ScopedEnv;
 using kelvora::testing::TempDir;
 using kelvora::testing::write_file;
 namespace fs = std::filesystem;
@@ -20,26 +20,16 @@ namespace {
 class ViewerSettings : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const char* v : {"HOME", "XDG_CONFIG_HOME"}) {
-            const char* old = std::getenv(v);
-            saved_.emplace_back(v, old ? std::optional<std::string>(old) : std::nullopt);
-        }
-        setenv("HOME", home_.path().c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (home_.path() / ".config").c_str(), 1);
+        env_.set("HOME", home_.path().string());
+        env_.set("XDG_CONFIG_HOME", (home_.path() / ".config").string());
         file_ = home_.path() / "Config" / std::string(KML_VIEWER_FILENAME);
         fs::create_directories(file_.parent_path());
-    }
-    void TearDown() override {
-        for (const auto& [name, value] : saved_) {
-            if (value) setenv(name.c_str(), value->c_str(), 1);
-            else unsetenv(name.c_str());
-        }
     }
     std::string text() const { return read_file(file_); }
 
     TempDir home_;
+    ScopedEnv env_;
     fs::path file_;
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
 }  // namespace

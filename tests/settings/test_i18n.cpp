@@ -297,23 +297,12 @@ TEST(TextLookup, LanguageSwitchesWhileOtherThreadsTranslate) {
 class LocaleEnv : public ::testing::Test {
 protected:
     static constexpr const char* VARS[5] = {"LC_ALL", "LC_MESSAGES", "LANG", "LANGUAGE", "LC_CTYPE"};
-    void SetUp() override {
-        for (const char* v : VARS) {
-            const char* old = std::getenv(v);
-            saved_.push_back(old ? std::optional<std::string>(old) : std::nullopt);
-        }
+    // Exactly the locale variables of `env` set, the others unset.
+    void apply(const std::map<std::string, std::string>& env) {
+        for (const char* v : VARS) env_.set(v, std::nullopt);
+        for (const auto& [k, val] : env) env_.set(k, val);
     }
-    void TearDown() override {
-        for (std::size_t i = 0; i < std::size(VARS); ++i) {
-            if (saved_[i]) setenv(VARS[i], saved_[i]->c_str(), 1);
-            else unsetenv(VARS[i]);
-        }
-    }
-    static void apply(const std::map<std::string, std::string>& env) {
-        for (const char* v : VARS) unsetenv(v);
-        for (const auto& [k, val] : env) setenv(k.c_str(), val.c_str(), 1);
-    }
-    std::vector<std::optional<std::string>> saved_;
+    kelvora::testing::ScopedEnv env_;
 };
 
 TEST_F(LocaleEnv, LanguageFollowsTheLocaleVariables) {

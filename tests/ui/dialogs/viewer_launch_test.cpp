@@ -21,6 +21,7 @@
 
 using namespace kelvora::ui::dialogs;
 using kelvora::testing::read_file;
+using kelvora::testing::ScopedEnv;
 using kelvora::testing::TempDir;
 using kelvora::testing::write_file;
 namespace tk = kelvora::ui::tk;
@@ -238,8 +239,8 @@ TEST(ViewerLaunch, RealProgramsGetTheFileAsOneArgument) {
     fs::create_directories(bin);
     write_recorder(bin / "xdg-open", dir / "xdg.txt");
     write_recorder(dir / "my viewer", dir / "viewer.txt");
-    const std::string old_path = std::getenv("PATH") ? std::getenv("PATH") : "";
-    setenv("PATH", (bin.string() + ":" + old_path).c_str(), 1);
+    ScopedEnv env;
+    env.prepend_path(bin);
     // A hostile name: spaces, quotes, a command substitution, a separator and a leading dash.
     const std::string kml = (dir / "-x $(touch pwned); 'q' \"d\" `id`.kml").string();
 
@@ -269,7 +270,6 @@ TEST(ViewerLaunch, RealProgramsGetTheFileAsOneArgument) {
     fs::permissions(dir / "my viewer", fs::perms::owner_read);
     ScriptedChooser again{{ViewerPick{"custom", (dir / "my viewer").string()}}, {}};
     KmlViewerLauncher(w, again.fn())._launch_kml_viewer(kml);
-    setenv("PATH", old_path.c_str(), 1);
     ASSERT_FALSE(services.requests.empty());
     EXPECT_EQ(services.requests.back().kind, "message");
     EXPECT_TRUE(services.requests.back().message.text.starts_with("Could not launch the program: cannot start "))
