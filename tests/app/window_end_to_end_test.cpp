@@ -156,6 +156,7 @@ std::vector<std::string> toplevels(tk::Interp& in) {
 void screenshot(tk::Interp& in, const std::string& win, const std::string& name) {
     const char* dir = std::getenv("KELVORA_SCREENSHOT_DIR");
     if (!dir || !*dir) return;
+    if (win == ".") in.call({mw::ZezovUvirazGUI::LEFT_CANVAS, "yview", "moveto", 0});
     in.call({"update"});
     pump_ms(in, 400);
     const std::string id = in.call({"winfo", "id", win});
@@ -399,6 +400,7 @@ TEST(WindowEndToEnd, ASurveyorsSessionWritesWhatTheCommandLineWrites) {
             };
             const std::vector<Trigger> triggers{
                 {"Options", [&] { in.call({mw::HDR_OPTIONS_MENU, "invoke", 0}); }, S::T("chan_prio_title"), ""},
+                {"Help", invoke(mw::HDR_HELP), "", "open"},
                 {"LLH", invoke(xyz + ".imp.geo"), S::T("xyz_geo_title"), ""},
                 {"NEH", invoke(xyz + ".imp.proj"), S::T("xyz_proj_title"), ""},
                 {"Import", invoke(xyz + ".imp.import"), S::T("xyz_fmt_title"), ""},
@@ -422,6 +424,12 @@ TEST(WindowEndToEnd, ASurveyorsSessionWritesWhatTheCommandLineWrites) {
                     EXPECT_NE(o->title, "");
                 }
                 EXPECT_EQ(o->service, t.service);
+                if (t.service == "open") {
+                    // The help page, from the window's own loopback server, in the interface language.
+                    const std::string url = services.requests.back().argv.at(0);
+                    EXPECT_EQ(url.rfind("http://127.0.0.1:", 0), 0u) << url;
+                    EXPECT_NE(url.find("lang=fr"), std::string::npos) << url;
+                }
                 // Only a dialog: no box, and the form is still there with its file.
                 EXPECT_EQ(box_titles(services, before), std::vector<std::string>{});
                 EXPECT_TRUE(w.has_file());
