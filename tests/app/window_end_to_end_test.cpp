@@ -46,9 +46,9 @@ class SessionHome {
 public:
     SessionHome() {
         fs::create_directories(dir_ / "home");
-        set("HOME", (dir_ / "home").string());
-        set("XDG_CONFIG_HOME", (dir_ / "home" / ".config").string());
-        set("XDG_RUNTIME_DIR", dir_.path().string());
+        env_.set("HOME", (dir_ / "home").string());
+        env_.set("XDG_CONFIG_HOME", (dir_ / "home" / ".config").string());
+        env_.set("XDG_RUNTIME_DIR", dir_.path().string());
         kelvora::settings::reset_default_browse_dir_cache();
         kelvora::settings::set_lang("en");
         kelvora::settings::SettingsUpdate u;
@@ -58,13 +58,7 @@ public:
         u.donation_prompt_shown = true;
         EXPECT_TRUE(kelvora::settings::_save_config(u));
     }
-    ~SessionHome() {
-        for (const auto& [name, value] : saved_) {
-            if (value) ::setenv(name.c_str(), value->c_str(), 1);
-            else ::unsetenv(name.c_str());
-        }
-        kelvora::settings::reset_default_browse_dir_cache();
-    }
+    ~SessionHome() { kelvora::settings::reset_default_browse_dir_cache(); }
     fs::path operator/(const std::string& name) const { return dir_ / name; }
     // The environment of a process started for the same job.
     std::map<std::string, std::string> env() const {
@@ -74,13 +68,8 @@ public:
     }
 
 private:
-    void set(const std::string& name, const std::string& value) {
-        const char* old = std::getenv(name.c_str());
-        saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-        ::setenv(name.c_str(), value.c_str(), 1);
-    }
     TempDir dir_;
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+    kelvora::testing::ScopedEnv env_;
 };
 
 // The services the window is given: the test's ScriptedServices behind the owning pointer start-up wants.
