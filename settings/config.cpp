@@ -90,6 +90,19 @@ std::string present_or(const std::optional<std::string>& value, const std::strin
 
 }  // namespace
 
+bool is_web_address(std::string_view text) {
+    const std::string lower = ascii_lower(text);
+    std::string_view rest;
+    if (lower.rfind("https://", 0) == 0) rest = std::string_view(text).substr(8);
+    else if (lower.rfind("http://", 0) == 0) rest = std::string_view(text).substr(7);
+    else return false;
+    // A host must follow, and nothing that a browser or the opener would read as a separator or an option.
+    if (rest.empty() || rest.front() == '/') return false;
+    for (unsigned char c : text)
+        if (c <= 0x20 || c == 0x7F || c == '"' || c == '<' || c == '>' || c == '\\' || c == '`') return false;
+    return storable(text);
+}
+
 SettingsUpdate as_update(const AppSettings& c) {
     SettingsUpdate u;
     u.language = c.language;
@@ -97,6 +110,7 @@ SettingsUpdate as_update(const AppSettings& c) {
     u.disclaimer_accepted = c.disclaimer_accepted;
     u.donation_prompt_shown = c.donation_prompt_shown;
     u.n_successful_ops = c.n_successful_ops;
+    u.donation_url = c.donation_url;
     u.xyz_check_min_m = c.xyz_check_min_m;
     u.xyz_check_max_margin_m = c.xyz_check_max_margin_m;
     u.rnx_channel_priority = c.rnx_channel_priority;
@@ -149,6 +163,7 @@ AppSettings config_from_text(std::optional<std::string_view> text, const std::st
     c.disclaimer_accepted = general.boolean("disclaimer_accepted", false);
     c.donation_prompt_shown = general.boolean("donation_prompt_shown", false);
     c.n_successful_ops = general.integer("n_successful_ops", 0);
+    if (auto url = general.text("donation_url"); url && is_web_address(*url)) c.donation_url = *url;
 
     const SectionReader dirs{doc->section("directories")};
     auto folder = [&](std::string_view key) {
@@ -202,6 +217,9 @@ std::string config_text(const SettingsUpdate& u, const AppSettings& stored, cons
         {"donation_prompt_shown", u.donation_prompt_shown.value_or(stored.donation_prompt_shown) ? "true" : "false"},
         {"n_successful_ops", std::to_string(u.n_successful_ops.value_or(stored.n_successful_ops))},
     };
+    // The donation page is written only when it is not the program's own, so files stay as they were.
+    std::string url = u.donation_url && is_web_address(*u.donation_url) ? *u.donation_url : stored.donation_url;
+    if (url != DEFAULT_DONATION_URL && is_web_address(url)) general.entries.emplace_back("donation_url", url);
 
     IniSection& dirs = doc.add_section("directories");
     dirs.entries = {{"input", present_or(r.last_input_dir, d)}, {"geoid", present_or(r.last_geoid_dir, d)}};
@@ -246,7 +264,8 @@ bool _save_config(const SettingsUpdate& update) {
                                 std::string(IS_WINDOWS ? "\r\n" : "\n")};
         // The file is read only when the update lacks a value that must be kept from it.
         const bool needs_stored = !update.disclaimer_accepted || !update.donation_prompt_shown ||
-                                  !update.n_successful_ops || !update.xyz_check_min_m ||
+                                  !update.n_successful_ops || !update.donation_url ||
+                                  !is_web_address(*update.donation_url) || !update.xyz_check_min_m ||
                                   !update.xyz_check_max_margin_m || !update.rnx_channel_priority ||
                                   !is_valid_channel_priority(clean_channel_priority(*update.rnx_channel_priority));
         const AppSettings stored = needs_stored ? load_config_file(file, ctx.default_dir) : AppSettings{};

@@ -25,8 +25,12 @@ inline constexpr std::string_view V2_CHANNEL_PRIORITY = "CPWYMNSLXIQ";
 
 inline constexpr double DEFAULT_XYZ_CHECK_MIN_M = 6000000.0;
 inline constexpr double DEFAULT_XYZ_CHECK_MAX_MARGIN_M = 50000.0;
+// The donation page opened by the donation reminder, the Donate button and the About box. A stored address
+// replaces it only when it is an http or https address (it is handed to the system's opener).
+inline constexpr std::string_view DEFAULT_DONATION_URL = "https://kelvora.org/donate";
+bool is_web_address(std::string_view text);
 
-// The application settings: the 18 values read from config.ini, each with its own default. The folder
+// The application settings: the 19 values read from config.ini, each with its own default. The folder
 // defaults are the default browse folder (_default_browse_dir()).
 struct AppSettings {
     std::optional<std::string> language;  // as stored, not checked (consumers accept only supported codes)
@@ -34,6 +38,7 @@ struct AppSettings {
     bool disclaimer_accepted = false;
     bool donation_prompt_shown = false;
     std::int64_t n_successful_ops = 0;
+    std::string donation_url = std::string(DEFAULT_DONATION_URL);  // "general" / "donation_url"
     std::string dir_input;
     std::string dir_geoid;
     std::string dir_xyz_import;
@@ -60,6 +65,7 @@ struct SettingsUpdate {
     std::optional<bool> disclaimer_accepted;
     std::optional<bool> donation_prompt_shown;
     std::optional<std::int64_t> n_successful_ops;
+    std::optional<std::string> donation_url;  // not a web address: the stored one is kept
     std::optional<double> xyz_check_min_m;
     std::optional<double> xyz_check_max_margin_m;
     std::optional<std::string> rnx_channel_priority;  // cleaned; an invalid one keeps the stored priority

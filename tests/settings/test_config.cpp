@@ -326,5 +326,39 @@ TEST(ConfigFile, StoredLanguageAppliedOnlyWhenSupported) {
     set_lang(before);
 }
 
+TEST(ConfigDonationUrl, OnlyWebAddressesReplaceTheDefaultAndOnlyAnOwnOneIsWritten) {
+    EXPECT_EQ(read("").donation_url, "https://kelvora.org/donate");
+    struct Case {
+        const char* stored;
+        const char* read_as;
+    };
+    const Case cases[] = {
+        {"https://example.org/give?x=1%%20y", "https://example.org/give?x=1%20y"},   // the file doubles %
+        {"HTTP://example.org", "HTTP://example.org"},
+        {"file:///etc/passwd", "https://kelvora.org/donate"},
+        {"--help", "https://kelvora.org/donate"},
+        {"https://", "https://kelvora.org/donate"},
+        {"https:///path", "https://kelvora.org/donate"},
+        {"javascript:alert(1)", "https://kelvora.org/donate"},
+    };
+    for (const auto& c : cases) {
+        const AppSettings s = read(std::string("[general]\ndonation_url = ") + c.stored + "\n");
+        EXPECT_EQ(s.donation_url, c.read_as) << c.stored;
+    }
+    const WriterContext ctx{"en", "light", D, "\n"};
+    // The program's own address is not written, so files stay as they were; another one is kept.
+    EXPECT_EQ(config_text({}, AppSettings{}, RememberedState{}, ctx).find("donation_url"), std::string::npos);
+    AppSettings stored;
+    stored.donation_url = "https://example.org/give";
+    std::string text = config_text({}, stored, RememberedState{}, ctx);
+    EXPECT_NE(text.find("n_successful_ops = 0\ndonation_url = https://example.org/give\n\n"), std::string::npos);
+    EXPECT_EQ(config_from_text(text, D).donation_url, "https://example.org/give");
+    // An update that is no web address keeps the stored one.
+    SettingsUpdate u;
+    u.donation_url = "file:///tmp/x";
+    text = config_text(u, stored, RememberedState{}, ctx);
+    EXPECT_NE(text.find("donation_url = https://example.org/give\n"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace kelvora::settings
