@@ -45,6 +45,9 @@ Window* shared_window() {
             return std::unique_ptr<Window>();
         }
         made->window = std::make_unique<ui::mainwindow::ZezovUvirazGUI>(*made->interp, made->services);
+        // No start-up disclaimer over the measured window (it would wait for an answer); the settings file
+        // of the person running the benchmark is left alone.
+        made->window->config().disclaimer_accepted = true;
         // The window drawn once before any load, as a user sees it before opening a file: the first run
         // then measures the load, not the first layout and drawing of the whole form.
         made->interp->call({"update"});

@@ -93,6 +93,14 @@ void show_modal(tk::Interp& interp, const std::string& win, const std::string& p
     interp.call({"grab", "set", win});
 }
 
+bool window_exists(tk::Interp& interp, const std::string& win) noexcept {
+    try {
+        return interp.call({"winfo", "exists", win}) == "1";
+    } catch (...) {
+        return false;
+    }
+}
+
 void wait_window(tk::Interp& interp, const std::string& win) {
     if (interp.call({"winfo", "exists", win}) == "1") interp.call({"tkwait", "window", win});
 }

@@ -48,5 +48,7 @@ void prepare_dialog(tk::Interp& interp, const std::string& win, const std::strin
 void show_modal(tk::Interp& interp, const std::string& win, const std::string& parent);
 // Runs the loop until `win` is destroyed (returns at once when it does not exist).
 void wait_window(tk::Interp& interp, const std::string& win);
+// Whether `win` exists; false also once the root window is gone, when Tk's commands fail.
+bool window_exists(tk::Interp& interp, const std::string& win) noexcept;
 
 }  // namespace kelvora::ui

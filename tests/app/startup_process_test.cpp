@@ -39,6 +39,13 @@ struct Sandbox {
         args.insert(args.begin(), bin_path(exe).string());
         return run_process(args, env());
     }
+    // Settings with the start-up disclaimer accepted for good, for runs that are not about it: the
+    // disclaimer takes the keyboard focus of the display, which another program's box then lacks.
+    void accept_disclaimer() const {
+        const fs::path file = dir / "Documents" / "Kelvora" / "Config" / "config.ini";
+        fs::create_directories(file.parent_path());
+        kelvora::testing::write_file(file, "[general]\ndisclaimer_accepted = true\n");
+    }
 };
 
 bool display_available() {
@@ -225,6 +232,7 @@ TEST(StartupProcess, WindowedExecutableGivenASwitchShowsWrongExecutable) {
 TEST(StartupProcess, ASecondWindowedInstanceSaysSoAndEndsWithStatusZero) {
     REQUIRE_DISPLAY();
     Sandbox box;
+    box.accept_disclaimer();
     Background first("kelvora", box.env());
     ASSERT_TRUE(first.wait_for_flock()) << "the first instance takes the guard";
     ASSERT_TRUE(wait_for_window("Kelvora  v1.10")) << "and shows its empty window";

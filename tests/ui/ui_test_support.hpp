@@ -1,6 +1,7 @@
 // Shared by the window tests: a Tk interpreter on $DISPLAY (or a clear skip), and running the loop.
 #pragma once
 #include "settings/i18n.hpp"
+#include "settings/storage.hpp"
 #include "ui/tk/interp.hpp"
 #include "ui/tk/owner.hpp"
 
@@ -8,6 +9,8 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -65,6 +68,18 @@ inline void click_over(ui::tk::Interp& in, const std::string& widget) {
     in.call({"event", "generate", widget, "<ButtonPress-1>", "-x", 3, "-y", 3});
     in.call({"event", "generate", widget, "<ButtonRelease-1>", "-x", 3, "-y", 3});
     in.call({"update"});
+}
+
+// The main window shows its start-up disclaimer 200 ms after construction and waits for it, unless the
+// settings hold it accepted for good. Window tests that are not about the disclaimer start with such
+// settings: with no settings file, this writes one that holds only the acceptance (every other value
+// keeps its default); an existing file is left as the test made it.
+inline void settings_with_disclaimer_accepted() {
+    const std::filesystem::path file = settings::_config_path();
+    std::error_code ec;
+    if (std::filesystem::exists(file, ec)) return;
+    std::filesystem::create_directories(file.parent_path(), ec);
+    std::ofstream(file, std::ios::binary) << "[general]\ndisclaimer_accepted = true\n";
 }
 
 // Runs the loop for `ms` milliseconds.

@@ -2,6 +2,7 @@
 // one is due; on the right Donate, Options, Display, Help, About, the flag of the current language and
 // the language selector. Its language and theme switches rebuild the whole window.
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -38,6 +39,18 @@ const std::vector<std::pair<std::string, std::string>>& lang_names();
 std::string lang_display_name(std::string_view code);
 // The code of the selector's entry `index`; "fr" for an index out of range (no entry selected).
 std::string lang_code_at(int index);
+
+// The donation reminder: successes (saves, KML/KMZ exports) are counted over all runs; the first reminder
+// comes at the 50th, a new one at every multiple of 250, whether or not the last one was clicked.
+inline constexpr std::int64_t DONATION_PROMPT_THRESHOLD = 50;
+inline constexpr std::int64_t DONATION_PROMPT_RESET_EVERY = 250;
+struct DonationStep {
+    std::int64_t n_successful_ops = 0;   // the count after this success
+    bool donation_prompt_shown = false;  // the reminder of the current period has been given
+    bool remind = false;                 // give it now: the journal line and the header bar's label
+};
+// One success counted from the stored count and flag.
+DonationStep donation_step(std::int64_t n_before, bool shown_before);
 
 std::unique_ptr<FormSection> make_header_bar_section();
 

@@ -1,12 +1,15 @@
 #include "settings/app_identity.hpp"
 #include "settings/i18n.hpp"
 #include "ui/fonts.hpp"
+#include "ui/dialogs/about_dialog.hpp"
 #include "ui/dialogs/channel_priority_dialog.hpp"
 #include "ui/mainwindow/header_bar.hpp"
 #include "ui/mainwindow/language_flags.hpp"
 #include "ui/mainwindow/main_window.hpp"
 #include "ui/theme.hpp"
 #include "ui/tk/var.hpp"
+
+#include <limits>
 
 namespace kelvora::ui::mainwindow {
 
@@ -22,6 +25,8 @@ constexpr const char* LOGO_B64_HEADER =
 class HeaderBarSection : public FormSection {
 public:
     void build(ZezovUvirazGUI& w, const std::string& /*sf*/) override { _build_header_bar(w); }
+    // A save or a KML/KMZ export succeeded: one more for the donation reminder.
+    void operation_succeeded(ZezovUvirazGUI& w) override { _maybe_prompt_donation(w); }
 
 private:
     void _build_header_bar(ZezovUvirazGUI& w) {
@@ -174,14 +179,45 @@ private:
         dialogs::edit_channel_priority(w.root(), ".", w.config());
     }
 
-    void on_donation_alert_click(ZezovUvirazGUI&) {}
-    void open_donation_link(ZezovUvirazGUI&) {}
-    void show_about(ZezovUvirazGUI&) {}
+    // Counts one success in the settings (written every time); gives the reminder when it is due.
+    void _maybe_prompt_donation(ZezovUvirazGUI& w) {
+        settings::AppSettings& c = w.config();
+        const DonationStep step = donation_step(c.n_successful_ops, c.donation_prompt_shown);
+        c.n_successful_ops = step.n_successful_ops;
+        c.donation_prompt_shown = step.donation_prompt_shown;
+        if (step.remind) {
+            w._log_write(T("donation_prompt", {{"url", c.donation_url}}) + "\n", "info");
+            _show_donation_alert(w);
+        }
+        w._persist_config();
+    }
+    // The reminder takes its place right after the version label (a shown one stays where it is).
+    static void _show_donation_alert(ZezovUvirazGUI& w) {
+        w.root().try_call({"pack", HDR_DONATION_ALERT, "-side", "left", "-padx", Pad{"0", "8"}});
+    }
+    void on_donation_alert_click(ZezovUvirazGUI& w) {
+        open_donation_link(w);
+        w.root().try_call({"pack", "forget", HDR_DONATION_ALERT});
+    }
+    // Whether the page could be opened is not told: the reminder is a courtesy.
+    static void open_donation_link(ZezovUvirazGUI& w) {
+        try {
+            w.services().open_with_system(w.config().donation_url);
+        } catch (const std::exception&) {
+        }
+    }
+    // Modal through its grab; not waited for. The box of an earlier opening goes with its logo.
+    void show_about(ZezovUvirazGUI& w) {
+        about_.reset();
+        about_ = std::make_unique<dialogs::AboutDialog>(w.root(), ".", w.services(), w.config().donation_url,
+                                                        [&w] { w._show_licence(); });
+    }
 
     std::unique_ptr<tk::Var> var_theme_;
     std::unique_ptr<tk::Var> lang_var_;
     bool lang_cb_ready_ = false;
     std::string logo_;
+    std::unique_ptr<dialogs::AboutDialog> about_;
 };
 
 }  // namespace
@@ -216,6 +252,18 @@ std::string lang_code_at(int index) {
     const auto& names = lang_names();
     if (index >= 0 && static_cast<std::size_t>(index) < names.size()) return names[static_cast<std::size_t>(index)].first;
     return "fr";
+}
+
+DonationStep donation_step(std::int64_t n_before, bool shown_before) {
+    DonationStep s;
+    s.n_successful_ops = n_before < std::numeric_limits<std::int64_t>::max() ? n_before + 1 : n_before;
+    s.donation_prompt_shown = shown_before;
+    if (s.n_successful_ops % DONATION_PROMPT_RESET_EVERY == 0) s.donation_prompt_shown = false;
+    if (!s.donation_prompt_shown && s.n_successful_ops >= DONATION_PROMPT_THRESHOLD) {
+        s.donation_prompt_shown = true;
+        s.remind = true;
+    }
+    return s;
 }
 
 std::unique_ptr<FormSection> make_header_bar_section() { return std::make_unique<HeaderBarSection>(); }

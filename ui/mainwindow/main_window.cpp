@@ -10,6 +10,7 @@
 #include "settings/remembered.hpp"
 #include "settings/storage.hpp"
 #include "ui/app_icon.hpp"
+#include "ui/dialogs/disclaimer_dialog.hpp"
 #include "ui/fonts.hpp"
 #include "ui/mainwindow/load_job.hpp"
 #include "ui/mainwindow/form_values.hpp"
@@ -119,6 +120,7 @@ ZezovUvirazGUI::ZezovUvirazGUI(tk::Interp& root, tk::Services& services, Section
     window_owner_.after(0, [this] { apply_min_size(); });
     root_.call({"wm", "protocol", ".", "WM_DELETE_WINDOW", window_owner_.command([this] { _on_quit(); })});
     root_.call({"wm", "deiconify", "."});
+    window_owner_.after(DISCLAIMER_DELAY_MS, [this] { _maybe_show_disclaimer(); });
 }
 
 ZezovUvirazGUI::~ZezovUvirazGUI() {
@@ -133,6 +135,27 @@ ZezovUvirazGUI::~ZezovUvirazGUI() {
         for (const auto& w : tk::split_list(root_.call({"winfo", "children", "."}))) root_.try_call({"destroy", w});
     } catch (const std::exception&) {
         // The root window is gone already (the user quit).
+    }
+}
+
+void ZezovUvirazGUI::_maybe_show_disclaimer() {
+    if (!window_exists(root_, ".") || config_.disclaimer_accepted) return;
+    bool accepted = false;
+    bool for_good = false;
+    {
+        dialogs::DisclaimerDialog dlg(root_, ".");
+        dlg.wait();
+        accepted = dlg.accepted();
+        for_good = dlg.dont_show_again();
+    }
+    if (!accepted) {
+        // Declined, or the window closed meanwhile: the application ends; nothing is stored.
+        if (window_exists(root_, ".")) root_.try_call({"destroy", "."});
+        return;
+    }
+    if (for_good) {
+        config_.disclaimer_accepted = true;
+        _persist_config();
     }
 }
 

@@ -68,6 +68,8 @@ int min_window_width(std::optional<int> right_column_reqwidth);
 int wheel_units(int delta);
 // Delay of the right-column alignment after the last configure event of the root window.
 inline constexpr int ALIGN_DELAY_MS = 150;
+// Delay of the start-up disclaimer after construction, so it shows over the built window.
+inline constexpr int DISCLAIMER_DELAY_MS = 200;
 
 class ZezovUvirazGUI {
 public:
@@ -131,6 +133,9 @@ public:
     CollectedCfg _collect_cfg();
     // Unloads the file and builds the whole form again (after a language or theme switch).
     void rebuild();
+    // The start-up disclaimer, unless accepted for good: waits for it; a refusal destroys the root window,
+    // an acceptance with the box ticked is stored in the settings.
+    void _maybe_show_disclaimer();
 
     // --- the help document (its server lives as long as the window, across rebuilds) ----------------
     void _show_help() { help_._open_help_at(services_); }

@@ -89,6 +89,7 @@ protected:
         settings::AppSettings s;
         s.language = std::string(lang);
         s.theme = std::string(theme);
+        s.disclaimer_accepted = true;
         settings::_save_config(settings::as_update(s));
         w_ = std::make_unique<ZezovUvirazGUI>(in(), services);
         return *w_;

@@ -47,6 +47,7 @@ protected:
         TkTest::SetUp();
         if (IsSkipped()) return;
         kelvora::settings::set_lang("en");
+        kelvora::testing::settings_with_disclaimer_accepted();
         w = std::make_unique<ZezovUvirazGUI>(in(), services);
         // The log section is built elsewhere; a text pane stands in for the journal.
         call({"text", ".journal"});

@@ -24,6 +24,7 @@ class MainWindowTest : public TkTest {
 protected:
     std::unique_ptr<ZezovUvirazGUI> make(std::string_view lang = "en") {
         kelvora::settings::set_lang(lang);
+        kelvora::testing::settings_with_disclaimer_accepted();
         return std::make_unique<ZezovUvirazGUI>(in(), services);
     }
     std::vector<std::string> slaves(const std::string& w) { return tk::split_list(call({"pack", "slaves", w})); }

@@ -33,6 +33,7 @@ class MapExportWindowTest : public TkTest {
 protected:
     std::unique_ptr<ZezovUvirazGUI> make() {
         kelvora::settings::set_lang("en");
+        kelvora::testing::settings_with_disclaimer_accepted();
         return std::make_unique<ZezovUvirazGUI>(in(), services);
     }
     std::string cget(const std::string& w, const char* opt) { return call({w, "cget", opt}); }

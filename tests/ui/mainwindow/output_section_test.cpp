@@ -187,6 +187,7 @@ class OutputSectionTest : public TkTest {
 protected:
     std::unique_ptr<ZezovUvirazGUI> make(std::string_view lang = "en") {
         kelvora::settings::set_lang(lang);
+        kelvora::testing::settings_with_disclaimer_accepted();
         return std::make_unique<ZezovUvirazGUI>(in(), services);
     }
     void load(ZezovUvirazGUI& w, const std::string& name) {
@@ -340,7 +341,8 @@ TEST_F(OutputSectionTest, TargetsNameAndReminderFollowTheLoadedFileAndTheChoice)
 TEST_F(OutputSectionTest, AnInvalidStoredPriorityIsFlaggedAndAHandEditShowsAtTheNextTick) {
     const auto cfg = kelvora::settings::_config_path();
     auto write_cfg = [&](const std::string& prio) {
-        std::ofstream(cfg) << "[rnx_downgrade]\nchannel_priority = " << prio << "\n";
+        std::ofstream(cfg) << "[general]\ndisclaimer_accepted = true\n[rnx_downgrade]\nchannel_priority = " << prio
+                           << "\n";
     };
     write_cfg("ZZ");
     auto w = make("fr");
@@ -400,6 +402,7 @@ TEST_F(OutputSectionTest, TheNoteIsTheSectionsLastLineAndTheColumnsRealignAfterR
 TEST_F(OutputSectionTest, TheSaveTakesTheOptionsAsTheyStand) {
     Sections sections = program_sections();
     FormSection& output = *sections[static_cast<std::size_t>(Slot::output)];
+    kelvora::testing::settings_with_disclaimer_accepted();
     auto w = std::make_unique<ZezovUvirazGUI>(in(), services, std::move(sections));
     load(*w, "ACOR00ESP_R_20213550000_01D_30S_MO.rnx");
     call({wid(*w, "_chk_to_static"), "invoke"});

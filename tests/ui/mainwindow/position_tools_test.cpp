@@ -152,6 +152,7 @@ protected:
     void SetUp() override {
         TkTest::SetUp();
         if (IsSkipped()) return;
+        kelvora::testing::settings_with_disclaimer_accepted();
         timers_.emplace(in());
         for (const auto& [key, dir] : kelvora::settings::LAST_XYZ_IMPORT_DIRS.entries()) {
             kelvora::settings::LAST_XYZ_IMPORT_DIRS.at(key).reset();

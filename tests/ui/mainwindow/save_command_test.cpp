@@ -25,6 +25,7 @@ class SaveCommandTest : public TkTest {
 protected:
     std::unique_ptr<ZezovUvirazGUI> loaded_window(const fs::path& file) {
         kelvora::settings::set_lang("en");
+        kelvora::testing::settings_with_disclaimer_accepted();
         auto w = std::make_unique<ZezovUvirazGUI>(in(), services);
         w->form().file.input.set(file.string());   // as the file dialog of Browse does
         w->_load_file(file.string());
@@ -48,6 +49,7 @@ protected:
 
 TEST_F(SaveCommandTest, RefusesWithoutAFileOrAnOutputName) {
     kelvora::settings::set_lang("en");
+    kelvora::testing::settings_with_disclaimer_accepted();
     {
         ZezovUvirazGUI w(in(), services);
         EXPECT_EQ(call({save_button(w), "cget", "-state"}), "disabled");

@@ -51,6 +51,7 @@ class SelectionWindowTest : public TkTest {
 protected:
     void make(std::string_view lang = "en") {
         settings::set_lang(lang);
+        kelvora::testing::settings_with_disclaimer_accepted();
         Sections s = program_sections();
         signals = dynamic_cast<SignalsSection*>(s[static_cast<std::size_t>(Slot::signals)].get());
         time = dynamic_cast<TimeSection*>(s[static_cast<std::size_t>(Slot::time)].get());
