@@ -390,6 +390,7 @@ TEST_F(HelpButtonTest, OpensTheShippedDocumentInTheInterfaceLanguage) {
     settings::AppSettings s;
     s.language = "es";
     s.theme = "light";
+    s.disclaimer_accepted = true;   // no start-up disclaimer waiting for an answer
     settings::_save_config(settings::as_update(s));
     w_ = std::make_unique<ZezovUvirazGUI>(in(), services);
     call({HDR_HELP, "invoke"});
