@@ -3,6 +3,7 @@
 // condition holds, and scripted desktop services. Each test starts with an empty root window and leaves
 // one behind: TkTest destroys what the test built.
 #pragma once
+#include "ui/dialogs/disclaimer_dialog.hpp"
 #include "ui/tk/interp.hpp"
 #include "ui/tk/owner.hpp"
 #include "ui/tk/services.hpp"
@@ -52,6 +53,12 @@ inline void pump_ms(ui::tk::Interp& in, int ms) {
 }
 
 // Base of the window tests: `in()` is the shared interpreter, `services` answer boxes and dialogs.
+//
+// A main window whose settings lack the disclaimer's acceptance shows its disclaimer 200 ms after it was
+// built and waits for it inside the loop, so a test would wait for ever. Tests not about the disclaimer
+// start with it accepted (settings_with_disclaimer_accepted()); should one forget, the fixture fails it
+// with that advice and accepts the dialog, instead of hanging. A disclaimer test sets
+// `expect_disclaimer` and answers the dialog itself.
 class TkTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -59,8 +66,21 @@ protected:
         if (!interp_) {
             KELVORA_NO_DISPLAY();
         }
+        guard_ = std::make_unique<ui::tk::Owner>(*interp_);
+        watch_disclaimer();
+    }
+    void watch_disclaimer() {
+        guard_->after(50, [this] {
+            if (!expect_disclaimer && interp_->call({"winfo", "exists", ui::dialogs::DISCLAIMER_PATH}) == "1") {
+                ADD_FAILURE() << "a main window showed its start-up disclaimer: give the test's settings the "
+                                 "disclaimer's acceptance (settings_with_disclaimer_accepted())";
+                interp_->try_call({ui::dialogs::DISCLAIMER_ACCEPT, "invoke"});
+            }
+            watch_disclaimer();
+        });
     }
     void TearDown() override {
+        guard_.reset();
         if (!interp_) return;
         for (const auto& w : ui::tk::split_list(interp_->call({"winfo", "children", "."}))) {
             interp_->try_call({"destroy", w});
@@ -72,9 +92,11 @@ protected:
     std::string call(std::initializer_list<ui::tk::Word> words) { return interp_->call(words); }
 
     ui::tk::ScriptedServices services;
+    bool expect_disclaimer = false;
 
 private:
     ui::tk::Interp* interp_ = nullptr;
+    std::unique_ptr<ui::tk::Owner> guard_;
 };
 
 }  // namespace kelvora::testing

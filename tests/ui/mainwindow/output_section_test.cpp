@@ -430,6 +430,7 @@ protected:
     void SetUp() override {
         TkTest::SetUp();
         kelvora::settings::set_lang("en");
+        kelvora::testing::settings_with_disclaimer_accepted();
         Sections s = program_sections();
         signals = dynamic_cast<SignalsSection*>(s[static_cast<std::size_t>(Slot::signals)].get());
         time = dynamic_cast<TimeSection*>(s[static_cast<std::size_t>(Slot::time)].get());

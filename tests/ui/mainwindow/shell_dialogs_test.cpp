@@ -94,6 +94,7 @@ protected:
 // ----- the disclaimer --------------------------------------------------------------------------------
 
 TEST_F(ShellTest, DisclaimerAcceptedWithoutTheTickComesBackWithTheTickItIsStoredForGood) {
+    expect_disclaimer = true;
     // First start, no settings: the dialog comes 200 ms after construction, over the built window.
     w_ = std::make_unique<ZezovUvirazGUI>(in(), services);
     EXPECT_FALSE(exists(in(), dialogs::DISCLAIMER_PATH));
