@@ -93,6 +93,7 @@ TEST_F(AppIconWindowTest, TkReadsThePngBackPixelForPixel) {
 }
 
 TEST_F(AppIconWindowTest, TheMainWindowGivesTheWindowManagerItsThreeIcons) {
+    kelvora::testing::settings_with_disclaimer_accepted();
     auto w = std::make_unique<ui::mainwindow::ZezovUvirazGUI>(in(), services);
     call({"update"});
     // What the window manager reads: width, height, then one ARGB number per pixel, for each icon.

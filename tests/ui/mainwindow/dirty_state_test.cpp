@@ -39,6 +39,7 @@ class DirtyStateTest : public TkTest {
 protected:
     void make() {
         settings::set_lang("en");
+        kelvora::testing::settings_with_disclaimer_accepted();
         Sections s = program_sections();
         signals = dynamic_cast<SignalsSection*>(s[static_cast<std::size_t>(Slot::signals)].get());
         time = dynamic_cast<TimeSection*>(s[static_cast<std::size_t>(Slot::time)].get());
