@@ -85,12 +85,15 @@ bool wait_for_window(const std::string& title, int limit_ms = 10000) {
 }
 
 // Presses Return in the message box titled `title` (its default button) until the program ends;
-// true when the box was seen. Pressing again covers a box that was not ready for the first key.
+// true when the box was seen. Pressing again covers a box that was not ready for the first key. The box
+// is given the display's focus first: Tk drops keys while another program on the display holds it (the
+// window tests of a parallel run share one display and take the focus for their dialogs).
 bool answer_box(const std::string& title, std::future<ProcessResult>& program, int limit_ms = 15000) {
     bool seen = false;
     for (int waited = 0; waited < limit_ms; waited += 200) {
         for (const auto& id : windows_named(title)) {
             seen = true;
+            run_process({"xdotool", "windowfocus", id});
             run_process({"xdotool", "key", "--window", id, "Return"});
         }
         if (program.wait_for(std::chrono::milliseconds(200)) == std::future_status::ready) return seen;

@@ -99,6 +99,13 @@ protected:
         w_->_load_file(path);
         ASSERT_TRUE(pump_until(in(), [&] { return w_->has_file(); }));
     }
+    // Past the selector's gate. The loop pump ends on the clock, which a loaded machine can reach inside
+    // one long event (the first layout of the form) before the gate's timer had its turn: the timers
+    // that are due run afterwards.
+    void pass_gate() {
+        pump_ms(in(), LANG_SELECT_GATE_MS + 50);
+        call({"update"});
+    }
     void pick_lang(int index) {
         call({HDR_LANG_SELECTOR, "current", index});
         call({"event", "generate", HDR_LANG_SELECTOR, "<<ComboboxSelected>>"});
@@ -153,7 +160,7 @@ TEST_F(HeaderBarTest, LanguagePickIsGatedThenSwitchesAndIsStored) {
     pick_lang(1);   // within the first 300 ms: ignored
     EXPECT_EQ(settings::current_lang(), "fr");
     EXPECT_FALSE(stored().language != std::optional<std::string>("fr"));
-    pump_ms(in(), LANG_SELECT_GATE_MS + 50);
+    pass_gate();
     pick_lang(1);
     EXPECT_EQ(settings::current_lang(), "en");
     EXPECT_TRUE(services.requests.empty());   // no file loaded: nothing asked
@@ -164,7 +171,7 @@ TEST_F(HeaderBarTest, LanguagePickIsGatedThenSwitchesAndIsStored) {
     EXPECT_EQ(stored().language, std::optional<std::string>("en"));
     EXPECT_EQ(w.config().language, std::optional<std::string>("en"));
     // The new bar is gated again; after it, picking the language in force does nothing.
-    pump_ms(in(), LANG_SELECT_GATE_MS + 50);
+    pass_gate();
     pick_lang(1);
     EXPECT_EQ(settings::current_lang(), "en");
 }
@@ -172,7 +179,7 @@ TEST_F(HeaderBarTest, LanguagePickIsGatedThenSwitchesAndIsStored) {
 TEST_F(HeaderBarTest, LanguageSwitchWithAFileAsksInTheNewLanguage) {
     auto& w = make("fr");
     load();
-    pump_ms(in(), LANG_SELECT_GATE_MS + 50);
+    pass_gate();
     const auto before = std::filesystem::last_write_time(settings::_config_path());
     services.answers = {tk::Answer::no};
     pick_lang(1);
