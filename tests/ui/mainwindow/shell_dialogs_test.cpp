@@ -378,6 +378,7 @@ namespace {
 TEST_F(ShellTest, Screenshots) {
     const char* out = std::getenv("KELVORA_SHOT_DIR");
     if (!out) GTEST_SKIP() << "set KELVORA_SHOT_DIR to take screenshots";
+    expect_disclaimer = true;   // shown here by the test itself
     auto shot = [&](const std::string& win, const std::string& name) {
         pump_ms(in(), 300);
         const std::string id = call({"winfo", "id", win});
