@@ -1,4 +1,5 @@
 // The destination dialog and the size estimate of the output section.
+#include <system_error>
 #include <thread>
 
 #include "base/text.hpp"
@@ -87,8 +88,7 @@ void ZezovUvirazGUI::run_filesize_estimate() {
 
 void ZezovUvirazGUI::start_filesize_job(std::uint64_t request, PreviewPlan plan, bool signals_disabled) {
     filesize_job_.running = true;
-    std::thread([this, f = file_, request, plan = std::move(plan), signals_disabled,
-                 poster = window_owner_.poster()] {
+    auto work = [this, f = file_, request, plan = std::move(plan), signals_disabled, poster = window_owner_.poster()] {
         std::optional<std::uint64_t> bytes;
         std::string error;
         try {
@@ -109,7 +109,14 @@ void ZezovUvirazGUI::start_filesize_job(std::uint64_t request, PreviewPlan plan,
             form_->output.filesize.set(bytes ? filesize_line(*bytes) : filesize_error_line(error));
             _set_filesize_note(bytes && signals_disabled ? SIGNALS_SIZE_NOTE : std::string_view{});
         });
-    }).detach();
+    };
+    try {
+        std::thread(std::move(work)).detach();
+    } catch (const std::system_error& e) {   // no thread to be had: said in the size line
+        filesize_job_.running = false;
+        form_->output.filesize.set(filesize_error_line(e.what()));
+        _set_filesize_note("");
+    }
 }
 
 }  // namespace kelvora::ui::mainwindow
