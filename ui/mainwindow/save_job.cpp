@@ -105,11 +105,14 @@ void set_save_button(ZezovUvirazGUI& w, bool busy) {
 
 }  // namespace
 
+void take_lines(SaveStart& s, const LoadedFile& f) {
+    s.header = f.file.header_lines;
+    s.data = f.file.data_lines;
+}
+
 SaveStart save_start_values(ZezovUvirazGUI& w) {
     SaveStart s;
     const LoadedFile& f = *w.loaded();
-    s.header = f.file.header_lines;
-    s.data = f.file.data_lines;
     s.version = f.version();
     s.src_newline = std::string(w.src_newline());
     s.orig_epoch_count = f.epoch_count;
@@ -169,15 +172,18 @@ void SaveJob::_save(ZezovUvirazGUI& w) {
     set_save_button(w, true);
     w.root().call({"update"});
     // 7. The worker, on values fixed now.
+    // The lines are copied on the worker, from the loaded file it shares.
     SaveStart start = save_start_values(w);
+    LoadedFilePtr file = w.loaded();
     if (worker_.joinable()) worker_.detach();   // an earlier worker has posted its last closure already
     running_ = std::make_shared<std::atomic<bool>>(true);
     auto report = std::make_shared<PostedReport>(w, *this);
     tk::Poster poster = w.window_owner().poster();
-    worker_ = std::thread([start = std::move(start), cfg = std::move(collected.cfg), out = fs::path(output), report,
-                           poster, running = running_, wp = &w] {
+    worker_ = std::thread([start = std::move(start), file = std::move(file), cfg = std::move(collected.cfg),
+                           out = fs::path(output), report, poster, running = running_, wp = &w]() mutable {
         bool done = false;
         try {
+            take_lines(start, *file);
             done = _process(start, cfg, out, *report);
         } catch (...) {
             // _process reports its own failures; anything else ends the worker, not the program.

@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "ui/mainwindow/loaded_file.hpp"
 #include "ui/mainwindow/save_pipeline.hpp"
 
 namespace kelvora::ui::mainwindow {
@@ -39,7 +40,10 @@ private:
     std::thread worker_;
 };
 
-// The start values of a save, taken from the window on the UI thread.
+// The start values of a save but its lines, taken from the window on the UI thread.
 SaveStart save_start_values(ZezovUvirazGUI& w);
+// The loaded header and data lines into `s`, from any thread (the loaded file never changes): the save
+// worker takes them, as the copy of a large body would hold the event loop for a noticeable time.
+void take_lines(SaveStart& s, const LoadedFile& f);
 
 }  // namespace kelvora::ui::mainwindow
