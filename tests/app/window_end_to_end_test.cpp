@@ -200,10 +200,10 @@ void scroll_into_view(tk::Interp& in, const std::string& widget) {
     in.call({"update"});
 }
 
-// Sets an entry's text as typing it would (the widget's own insertion), then leaves the field.
+// Sets an entry's text as typing it would (the widget's own insertion), then leaves the field. The
+// display's keyboard focus is not taken: other window tests on the same display may need it.
 void type_into(tk::Interp& in, const std::string& entry, const std::string& text) {
     scroll_into_view(in, entry);
-    kelvora::testing::take_focus(in, entry);
     in.call({entry, "delete", 0, "end"});
     in.call({entry, "insert", 0, text});
     in.call({"event", "generate", entry, "<FocusOut>"});
