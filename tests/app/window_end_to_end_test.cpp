@@ -390,6 +390,8 @@ TEST(WindowEndToEnd, ASurveyorsSessionWritesWhatTheCommandLineWrites) {
             const std::vector<Trigger> triggers{
                 {"Options", [&] { in.call({mw::HDR_OPTIONS_MENU, "invoke", 0}); }, S::T("chan_prio_title"), ""},
                 {"Help", invoke(mw::HDR_HELP), "", "open"},
+                {"About", invoke(mw::HDR_ABOUT), S::T("about_title"), ""},
+                {"Donate", invoke(mw::HDR_DONATE), "", "open"},
                 {"LLH", invoke(xyz + ".imp.geo"), S::T("xyz_geo_title"), ""},
                 {"NEH", invoke(xyz + ".imp.proj"), S::T("xyz_proj_title"), ""},
                 {"Import", invoke(xyz + ".imp.import"), S::T("xyz_fmt_title"), ""},
@@ -413,7 +415,7 @@ TEST(WindowEndToEnd, ASurveyorsSessionWritesWhatTheCommandLineWrites) {
                     EXPECT_NE(o->title, "");
                 }
                 EXPECT_EQ(o->service, t.service);
-                if (t.service == "open") {
+                if (t.what == "Help") {
                     // The help page, from the window's own loopback server, in the interface language.
                     const std::string url = services.requests.back().argv.at(0);
                     EXPECT_EQ(url.rfind("http://127.0.0.1:", 0), 0u) << url;
