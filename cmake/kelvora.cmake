@@ -20,6 +20,8 @@ endfunction()
 
 # kelvora_tests(folder): tests/<folder>/*.cpp become the test binary <folder>_tests.
 # Tests learn where the fixtures and the built programs are through compile definitions.
+# Each test's time limit: the sanitizer run (scripts/test --sanitize) gives its slower programs more.
+set(KELVORA_TEST_TIMEOUT 300 CACHE STRING "Time limit of each test, in seconds")
 function(kelvora_tests folder)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp)
   if(NOT srcs)
@@ -35,5 +37,5 @@ function(kelvora_tests folder)
   if(TARGET kelvora-cli)
     add_dependencies(${folder}_tests kelvora-cli kelvora)
   endif()
-  gtest_discover_tests(${folder}_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  gtest_discover_tests(${folder}_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${KELVORA_TEST_TIMEOUT})
 endfunction()
