@@ -192,23 +192,29 @@ protected:
         }
         return found;
     }
-    // Once the dialog `stem` is open, runs `act` on its path (from a timer, inside the dialog's wait).
+    // Once the dialog `stem` is open, runs `act` on its path (from a timer, inside the dialog's wait). Each
+    // beat that finds no dialog yet schedules a copy of itself: nothing refers to itself, so nothing is left
+    // behind once the dialog is driven.
     void when_open(std::string_view stem, std::function<void(const std::string&)> act) {
-        auto beat = std::make_shared<std::function<void()>>();
-        *beat = [this, stem = std::string(stem), act, beat] {
-            try {
-                if (auto d = dialog(stem); d && call({"winfo", "ismapped", *d}) == "1") {
-                    act(*d);
+        struct Beat {
+            PositionToolsTest* test;
+            std::string stem;
+            std::function<void(const std::string&)> act;
+            void operator()() const {
+                try {
+                    if (auto d = test->dialog(stem); d && test->call({"winfo", "ismapped", *d}) == "1") {
+                        act(*d);
+                        return;
+                    }
+                } catch (const std::exception& e) {
+                    ADD_FAILURE() << "driving dialog " << stem << ": " << e.what();
+                    if (auto d = test->dialog(stem)) test->in().try_call({"destroy", *d});
                     return;
                 }
-            } catch (const std::exception& e) {
-                ADD_FAILURE() << "driving dialog " << stem << ": " << e.what();
-                if (auto d = dialog(stem)) in().try_call({"destroy", *d});
-                return;
+                test->timers_->after(20, *this);
             }
-            timers_->after(20, *beat);
         };
-        timers_->after(20, *beat);
+        timers_->after(20, Beat{this, std::string(stem), std::move(act)});
     }
     // What a click on `wdg` runs: its own <Button-1> binding (a synthetic click can be lost while a modal
     // dialog takes the grab).
