@@ -69,12 +69,17 @@ std::vector<std::string> execute_cli_command(CliCommand& c) {
     convert_output(c, src, effective_marker, out, edited, log_lines);
 
     // Every refusal that depends only on the command and the source comes before the output is written.
-    check_exports(c, effective_xyz, [](const Xyz& xyz) -> std::optional<std::string> {
-        for (const auto& f : position_findings(xyz))
-            if (f.level == "error") return f.message;
-        return std::nullopt;
-    });
-    write_output(src, out, edited, log_lines);
+    try {
+        check_exports(c, effective_xyz, [](const Xyz& xyz) -> std::optional<std::string> {
+            for (const auto& f : position_findings(xyz))
+                if (f.level == "error") return f.message;
+            return std::nullopt;
+        });
+    } catch (const CliError&) {
+        check_conversion_body(c, edited);  // the conversion's own refusal and warnings come first
+        throw;
+    }
+    write_output(c, src, out, edited, log_lines);
     if (effective_xyz) write_exports(c, *effective_xyz, effective_marker, log_lines);
     return log_lines;
 }

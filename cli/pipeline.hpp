@@ -10,6 +10,7 @@
 
 #include "cli/command.hpp"
 #include "cli/source_checks.hpp"
+#include "engine/downgrade.hpp"
 #include "engine/edit_settings.hpp"
 #include "engine/lines.hpp"
 
@@ -22,6 +23,10 @@ struct EditedFile {
     std::optional<engine::Lines> changed_data;
     std::int64_t orig_count = 0;
     std::int64_t new_count = 0;
+    // A conversion settled but not yet run on the body: the writer converts the body chunk by chunk as
+    // it writes (header_out and data_out() are then the unconverted ones).
+    std::optional<engine::DowngradeJob> conversion;
+    bool conversion_announced = false;  // its warnings printed
 
     const engine::Lines& data_out() const { return changed_data ? *changed_data : *source_data; }
     void set_data(engine::Lines lines) { changed_data = std::move(lines); }

@@ -1,6 +1,7 @@
 #include "cli/write_output.hpp"
 
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 
 #include "base/numbers.hpp"
@@ -39,22 +40,83 @@ void convert_output(const CliCommand& c, const CliSource& src, const std::string
         refuse_existing(out.effective_out);
     }
 
-    engine::DowngradeResult converted;
     try {
-        converted = engine::downgrade_rinex(edited.header_out, edited.data_out(), version, *c.rnx_target_version);
+        edited.conversion = engine::DowngradeJob::prepare(
+            edited.header_out, edited.data_out(), version, *c.rnx_target_version,
+            engine::channel_priority_for(version, *c.rnx_target_version));
     } catch (const std::invalid_argument& e) {
         throw CliError(e.what());
     }
-    edited.header_out = std::move(converted.header);
-    edited.set_data(std::move(converted.data));
-    for (const auto& w : converted.warnings) cli_warn(c, w);
     log_lines.push_back("Converti en RINEX " + format_shortest(*c.rnx_target_version));
 }
 
-void write_output(const CliSource& src, const OutputDecisions& out, const EditedFile& edited,
+namespace {
+
+// Writes the converted file as the body is converted, each chunk put in its output form on the worker
+// that converted it. False, with nothing written, when the conversion dropped epochs: the header then
+// has to follow the converted body, which only the whole converted body can tell.
+bool write_converting(const fs::path& path, const engine::DowngradeJob& job, const engine::Lines& data,
+                      std::string_view newline, const std::function<void()>& announce) {
+    engine::RinexWriter w(path, newline);
+    w.put(job.header().views());
+    const std::int64_t emptied = job.convert_body(
+        data, [newline](engine::Lines&& chunk) { return engine::encode_lines(chunk.views(), newline); },
+        [&](std::string&& bytes) { w.put_encoded(bytes); });
+    if (emptied > 0) return false;
+    announce();
+    w.commit();
+    return true;
+}
+
+}  // namespace
+
+void announce_conversion(const CliCommand& c, EditedFile& edited) {
+    if (!edited.conversion || edited.conversion_announced) return;
+    edited.conversion_announced = true;
+    for (const auto& w : edited.conversion->warnings()) cli_warn(c, w);
+}
+
+void check_conversion_body(const CliCommand& c, EditedFile& edited) {
+    if (!edited.conversion) return;
+    try {
+        edited.conversion->convert_body(
+            edited.data_out(), [](engine::Lines&&) { return 0; }, [](int) {});
+    } catch (const std::invalid_argument& e) {
+        throw CliError(e.what());
+    }
+    announce_conversion(c, edited);
+}
+
+void write_output(const CliCommand& c, const CliSource& src, const OutputDecisions& out, EditedFile& edited,
                   std::vector<std::string>& log_lines) {
     if (!out.write_output) return;
-    engine::write_rinex_lines(fs::path(out.effective_out), edited.header_out, edited.data_out(), src.file.src_newline);
+    const fs::path path(out.effective_out);
+    const std::string_view newline = src.file.src_newline;
+    if (!edited.conversion) {
+        engine::write_rinex_lines(path, edited.header_out, edited.data_out(), newline);
+    } else {
+        // The warnings come once the whole body is known to convert (a body the conversion refuses
+        // prints none), before the file is in place.
+        const auto announce = [&] { announce_conversion(c, edited); };
+        try {
+            if (!write_converting(path, *edited.conversion, edited.data_out(), newline, announce)) {
+                engine::Lines data;
+                edited.conversion->convert_body(
+                    edited.data_out(), [](engine::Lines&& chunk) { return std::move(chunk); },
+                    [&](engine::Lines&& chunk) {
+                        data.share_storage_of(chunk);
+                        data.append(chunk.views());
+                    });
+                announce();
+                engine::write_rinex_lines(path, edited.conversion->finish_header(data), data, newline);
+            }
+        } catch (const std::invalid_argument& e) {
+            throw CliError(e.what());
+        } catch (...) {
+            announce();  // a failure of the writer comes after the conversion's warnings
+            throw;
+        }
+    }
     log_lines.push_back("Fichier écrit : " + out.effective_out);
 }
 

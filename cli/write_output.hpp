@@ -13,14 +13,23 @@
 
 namespace kelvora::cli {
 
-// Settles the final destination and converts `edited` in place when a conversion is asked; prints the
-// conversion's warnings and logs "Converti en RINEX ...". Writes nothing.
+// Settles the final destination and the conversion when one is asked (its refusals thrown here, the body
+// converted only as it is written) and logs "Converti en RINEX ...". Writes nothing.
 void convert_output(const CliCommand& c, const CliSource& src, const std::string& effective_marker,
                     OutputDecisions& out, EditedFile& edited, std::vector<std::string>& log_lines);
 
-// Writes the output when one is to be written (temporary file in the destination's folder, renamed at the
+// Prints the settled conversion's warnings (once): when its body has converted, before anything else.
+void announce_conversion(const CliCommand& c, EditedFile& edited);
+
+// Runs the settled conversion over the body without writing anything, then prints its warnings, so that a
+// body the conversion refuses (an observation epoch whose date cannot be read) is reported before a later
+// refusal would be, exactly as when the conversion comes first.
+void check_conversion_body(const CliCommand& c, EditedFile& edited);
+
+// Writes the output when one is to be written (the body converted on the way when a conversion is
+// settled, its warnings printed once it has converted) (temporary file in the destination's folder, renamed at the
 // end) and logs "Fichier écrit : ...".
-void write_output(const CliSource& src, const OutputDecisions& out, const EditedFile& edited,
+void write_output(const CliCommand& c, const CliSource& src, const OutputDecisions& out, EditedFile& edited,
                   std::vector<std::string>& log_lines);
 
 }  // namespace kelvora::cli

@@ -182,8 +182,8 @@ std::string rnx_valid_targets_text() {
     return out;
 }
 
-DowngradeResult downgrade_rinex(const Lines& header_lines, const Lines& data_lines, double src_version,
-                                double target_version, std::string_view channel_priority) {
+DowngradeJob DowngradeJob::prepare(const Lines& header_lines, const Lines& data_lines, double src_version,
+                                   double target_version, std::string_view channel_priority) {
     if (!(target_version < src_version))
         throw std::invalid_argument(
             "La version cible doit être strictement inférieure à la version source (conversion descendante uniquement).");
@@ -191,12 +191,19 @@ DowngradeResult downgrade_rinex(const Lines& header_lines, const Lines& data_lin
         throw std::invalid_argument("Version cible " + format_shortest(target_version) +
                                     " non gérée par ce moteur de conversion. Versions acceptées : " + rnx_valid_targets_text());
 
-    if (src_version < 3.0 && target_version < 2.11) return reduce_to_rinex210(header_lines, data_lines, src_version, target_version);
+    DowngradeJob job;
+    job.src_version_ = src_version;
+    job.target_version_ = target_version;
+    if (src_version < 3.0 && target_version < 2.11) {
+        DowngradeResult r = reduce_to_rinex210(header_lines, data_lines, src_version, target_version);
+        job.header_ = std::move(r.header);
+        job.data_ = std::move(r.data);
+        job.warnings_ = std::move(r.warnings);
+        return job;
+    }
     if (target_version >= 3.0 || src_version < 3.0) {
-        DowngradeResult r;
-        r.header = header_only(header_lines, target_version);
-        r.data = derive_lines(data_lines);
-        return r;
+        job.header_ = header_only(header_lines, target_version);
+        return job;
     }
 
     DowngradePlan plan = _build_v2_downgrade_plan(header_lines.views(), channel_priority);
@@ -208,10 +215,7 @@ DowngradeResult downgrade_rinex(const Lines& header_lines, const Lines& data_lin
     for (const auto& [letter, sats] : collect_satellites_by_constellation(data_lines.views(), src_version))
         if (kept.find(letter) == std::string::npos) removed.push_back(letter);
     std::sort(removed.begin(), removed.end());
-
-    SystemSelection disabled;
-    for (char c : removed) disabled.add(std::string_view(&c, 1));
-    Lines reduced = filter_data_by_constellation(data_lines, src_version, disabled);
+    for (char c : removed) job.removed_.add(std::string_view(&c, 1));
     if (!removed.empty()) {
         std::string msg = "Constellation(s) supprimée(s) (non gérées par RINEX 2) : ";
         for (std::size_t i = 0; i < removed.size(); ++i) {
@@ -220,23 +224,50 @@ DowngradeResult downgrade_rinex(const Lines& header_lines, const Lines& data_lin
         }
         plan.warnings.insert(plan.warnings.begin(), msg);
     }
+    job.header_ = downgrade_header_to_v2(header_lines, plan.v2_codes, kept, target_version);
+    job.warnings_ = std::move(plan.warnings);
+    job.plan_ = std::move(plan);
+    job.to_v2_ = true;
+    return job;
+}
 
+// One chunk of a RINEX 3/4 body: the systems RINEX 2 cannot hold removed, then the RINEX 2 layout.
+Lines DowngradeJob::convert_chunk(const Lines& chunk, std::int64_t* dropped) const {
+    return convert_data_v3_to_v2(filter_data_by_constellation(chunk, src_version_, removed_), plan_, dropped);
+}
+
+Lines DowngradeJob::finish_header(const Lines& converted_data) const {
+    return update_header_for_body(header_, converted_data.views(), target_version_);
+}
+
+DowngradeResult downgrade_rinex(const Lines& header_lines, const Lines& data_lines, double src_version,
+                                double target_version, std::string_view channel_priority) {
+    const DowngradeJob job = DowngradeJob::prepare(header_lines, data_lines, src_version, target_version, channel_priority);
     DowngradeResult r;
-    std::int64_t emptied = 0;
-    r.data = convert_data_v3_to_v2(reduced, plan, &emptied);
-    r.header = downgrade_header_to_v2(header_lines, plan.v2_codes, kept, target_version);
+    r.data.share_storage_of(data_lines);
+    const std::int64_t emptied = job.convert_body(
+        data_lines, [](Lines&& chunk) { return std::move(chunk); },
+        [&](Lines&& chunk) {
+            r.data.share_storage_of(chunk);
+            r.data.append(chunk.views());
+        });
     // Epochs that held only dropped systems are gone: the header's times and count follow what is kept.
-    if (emptied > 0) r.header = update_header_for_body(r.header, r.data.views(), target_version);
-    r.warnings = std::move(plan.warnings);
+    r.header = emptied > 0 ? job.finish_header(r.data) : job.header();
+    r.warnings = job.warnings();
     return r;
+}
+
+std::string channel_priority_for(double src_version, double target_version) {
+    // The priority is read only when the RINEX 2 path needs it; reading it resolves the user's folders.
+    if (target_version < src_version && is_valid_rnx_target(target_version) && target_version < 3.0 && src_version >= 3.0)
+        return settings::_rnx_channel_priority();
+    return std::string(settings::V2_CHANNEL_PRIORITY);
 }
 
 DowngradeResult downgrade_rinex(const Lines& header_lines, const Lines& data_lines, double src_version,
                                 double target_version) {
-    // The priority is read only when the RINEX 2 path needs it; reading it resolves the user's folders.
-    if (target_version < src_version && is_valid_rnx_target(target_version) && target_version < 3.0 && src_version >= 3.0)
-        return downgrade_rinex(header_lines, data_lines, src_version, target_version, settings::_rnx_channel_priority());
-    return downgrade_rinex(header_lines, data_lines, src_version, target_version, settings::V2_CHANNEL_PRIORITY);
+    return downgrade_rinex(header_lines, data_lines, src_version, target_version,
+                           channel_priority_for(src_version, target_version));
 }
 
 }  // namespace kelvora::engine

@@ -310,26 +310,58 @@ void _write_text_lines(const fs::path& path, std::string_view text, std::string_
     w.commit();
 }
 
-void write_rinex_lines(const fs::path& path, std::span<const std::string_view> header_lines,
-                       std::span<const std::string_view> data_lines, std::string_view newline) {
-    newline = checked_newline(newline);
-    AtomicStreamWriter w(path);
+RinexWriter::RinexWriter(const fs::path& path, std::string_view newline)
+    : newline_(checked_newline(newline)), w_(path) {}
+
+void RinexWriter::put(std::span<const std::string_view> lines) {
     // Lines that follow each other in one buffer (the untouched runs of a loaded file) are encoded as
     // one stretch, so the per-line cost is a pointer comparison.
     const char* run = nullptr;
     std::size_t run_len = 0;
-    auto put = [&](std::string_view line) {
+    for (std::string_view line : lines) {
         if (run && run + run_len == line.data()) {
             run_len += line.size();
-            return;
+            continue;
         }
-        if (run_len) write_encoded(w, std::string_view(run, run_len), newline);
+        if (run_len) write_encoded(w_, std::string_view(run, run_len), newline_);
         run = line.data();
         run_len = line.size();
-    };
-    for (std::string_view l : header_lines) put(l);
-    for (std::string_view l : data_lines) put(l);
-    if (run_len) write_encoded(w, std::string_view(run, run_len), newline);
+    }
+    if (run_len) write_encoded(w_, std::string_view(run, run_len), newline_);
+}
+
+void RinexWriter::put_encoded(std::string_view bytes) { w_.write(bytes); }
+
+void RinexWriter::commit() { w_.commit(); }
+
+std::string encode_lines(std::span<const std::string_view> lines, std::string_view newline) {
+    newline = checked_newline(newline);
+    std::size_t n = 0;
+    for (std::string_view l : lines) n += l.size();
+    std::string out;
+    out.resize(newline.size() == 1 ? n : 2 * n);
+    char* o = out.data();
+    const char* run = nullptr;
+    std::size_t run_len = 0;
+    for (std::string_view line : lines) {
+        if (run && run + run_len == line.data()) {
+            run_len += line.size();
+            continue;
+        }
+        if (run_len) o += encode_chunk(std::string_view(run, run_len), newline, o);
+        run = line.data();
+        run_len = line.size();
+    }
+    if (run_len) o += encode_chunk(std::string_view(run, run_len), newline, o);
+    out.resize(static_cast<std::size_t>(o - out.data()));
+    return out;
+}
+
+void write_rinex_lines(const fs::path& path, std::span<const std::string_view> header_lines,
+                       std::span<const std::string_view> data_lines, std::string_view newline) {
+    RinexWriter w(path, newline);
+    w.put(header_lines);
+    w.put(data_lines);
     w.commit();
 }
 

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <utility>
 
+#include "engine/atomic_stream_writer.hpp"
 #include "engine/lines.hpp"
 
 namespace kelvora::engine {
@@ -81,6 +82,28 @@ RinexFile load_rinex_text(std::string_view bytes);
 // Text typed by a user (UTF-8) should go through to_ascii_qmark first so that each code point, not each
 // byte, becomes one "?".
 void _write_text_lines(const std::filesystem::path& path, std::string_view text, std::string_view newline);
+
+// An edited file written as a stream through a temporary file in the destination's folder, renamed over
+// it by commit() (a writer dropped without commit() leaves the destination as it was). Lines get the
+// line ending `newline` and "?" for bytes 0x80-0xFF as they go out. Throws std::runtime_error with the
+// reason when the file cannot be written.
+class RinexWriter {
+public:
+    RinexWriter(const std::filesystem::path& path, std::string_view newline);
+    // Lines written end to end (each view used only during the call).
+    void put(std::span<const std::string_view> lines);
+    // Bytes already in their output form (encode_lines with the same line ending).
+    void put_encoded(std::string_view bytes);
+    void commit();
+
+private:
+    std::string_view newline_;
+    AtomicStreamWriter w_;
+};
+
+// Lines joined in their output form: each "\n" turned into `newline`, each byte 0x80-0xFF into "?" (so
+// that the work can be done on another thread than the writer's).
+std::string encode_lines(std::span<const std::string_view> lines, std::string_view newline);
 
 // The same for header and data lines written end to end, streamed without joining them first.
 void write_rinex_lines(const std::filesystem::path& path, std::span<const std::string_view> header_lines,

@@ -1,0 +1,105 @@
+// Work spread over the cores, results taken in order: `work(k)` runs for k = 0 .. n-1 on worker threads
+// while the calling thread hands each result to `consume` in the order of k. At most `ahead` results
+// exist at once (done and not yet consumed, or being made), so memory stays bounded whatever n is. An
+// exception thrown by `work(k)` reaches the caller when result k's turn comes (the results before it are
+// consumed first, exactly as a loop over k would do); one thrown by `consume` stops everything at once.
+// The workers never touch what the consumer does: each works on its own k.
+#pragma once
+#include <algorithm>
+#include <condition_variable>
+#include <cstddef>
+#include <exception>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace kelvora::engine {
+
+// Threads worth starting for `n` pieces of work: the machine's cores, never more than the pieces.
+inline unsigned worker_count(std::size_t n) noexcept {
+    unsigned hw = std::thread::hardware_concurrency();
+    if (hw == 0) hw = 1;
+    return static_cast<unsigned>(std::min<std::size_t>(hw, n));
+}
+
+template <class Work, class Consume>
+void for_each_in_order(std::size_t n, Work&& work, Consume&& consume) {
+    using Result = decltype(work(std::size_t{}));
+    const unsigned threads = worker_count(n);
+    if (threads <= 1) {
+        for (std::size_t k = 0; k < n; ++k) consume(work(k));
+        return;
+    }
+    const std::size_t ahead = std::size_t{2} * threads;
+
+    struct Slot {
+        std::optional<Result> value;
+        std::exception_ptr error;
+        bool ready = false;
+    };
+    std::vector<Slot> ring(ahead);
+    std::mutex m;
+    std::condition_variable made, taken;
+    std::size_t next_claim = 0, next_take = 0;
+    bool stop = false;
+
+    auto worker = [&] {
+        for (;;) {
+            std::size_t k;
+            {
+                std::unique_lock lock(m);
+                taken.wait(lock, [&] { return stop || next_claim >= n || next_claim < next_take + ahead; });
+                if (stop || next_claim >= n) return;
+                k = next_claim++;
+            }
+            std::optional<Result> value;
+            std::exception_ptr error;
+            try {
+                value.emplace(work(k));
+            } catch (...) {
+                error = std::current_exception();
+            }
+            std::lock_guard lock(m);
+            Slot& s = ring[k % ahead];
+            s.value = std::move(value);
+            s.error = error;
+            s.ready = true;
+            made.notify_all();
+        }
+    };
+
+    std::vector<std::thread> pool;
+    pool.reserve(threads);
+    auto finish = [&] {
+        {
+            std::lock_guard lock(m);
+            stop = true;
+        }
+        taken.notify_all();
+        for (auto& t : pool) t.join();
+    };
+    try {
+        for (unsigned t = 0; t < threads; ++t) pool.emplace_back(worker);
+        for (std::size_t k = 0; k < n; ++k) {
+            std::optional<Result> value;
+            {
+                std::unique_lock lock(m);
+                Slot& s = ring[k % ahead];
+                made.wait(lock, [&] { return s.ready; });
+                if (s.error) std::rethrow_exception(s.error);
+                value = std::move(s.value);
+                s = Slot{};
+                ++next_take;
+            }
+            taken.notify_all();
+            consume(std::move(*value));
+        }
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
+}
+
+}  // namespace kelvora::engine
