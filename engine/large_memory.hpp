@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <memory>
 #include <new>
+#include <utility>
 
 namespace kelvora::engine {
 
@@ -23,6 +24,14 @@ struct LargeAllocator {
         return static_cast<T*>(allocate_large(n * sizeof(T)));
     }
     void deallocate(T* p, std::size_t n) noexcept { free_large(p, n * sizeof(T)); }
+    // Elements made without a value are left as the memory holds them (a vector grown with resize() to
+    // be filled by several threads is not cleared first); every other construction is the usual one.
+    template <class U>
+    void construct(U*) noexcept {}
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
     template <class U>
     bool operator==(const LargeAllocator<U>&) const noexcept {
         return true;

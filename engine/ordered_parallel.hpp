@@ -7,6 +7,7 @@
 #pragma once
 #include <algorithm>
 #include <condition_variable>
+#include <cstdint>
 #include <cstddef>
 #include <exception>
 #include <mutex>
@@ -100,6 +101,22 @@ void for_each_in_order(std::size_t n, Work&& work, Consume&& consume) {
         throw;
     }
     finish();
+}
+
+// [0, n) cut into about equal ranges, one per core (a single range when n is below `min_per_range` times
+// two): `part(first, end)` runs on each range on worker threads and `merge` receives the results in
+// range order on the calling thread. For passes whose result over a whole list is the in-order merge of
+// their results over its pieces (counts, bounds, line cuts).
+template <class Part, class Merge>
+void over_ranges(std::size_t n, std::size_t min_per_range, Part&& part, Merge&& merge) {
+    std::size_t ranges = std::max<std::size_t>(1, std::min<std::size_t>(worker_count(SIZE_MAX), n / std::max<std::size_t>(1, min_per_range)));
+    if (ranges <= 1) {
+        merge(part(std::size_t{0}, n));
+        return;
+    }
+    for_each_in_order(
+        ranges, [&](std::size_t k) { return part(n * k / ranges, n * (k + 1) / ranges); },
+        [&](auto&& r) { merge(std::move(r)); });
 }
 
 }  // namespace kelvora::engine

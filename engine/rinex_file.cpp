@@ -12,6 +12,7 @@
 #include "base/numbers.hpp"
 #include "base/text.hpp"
 #include "engine/atomic_stream_writer.hpp"
+#include "engine/ordered_parallel.hpp"
 
 namespace kelvora::engine {
 
@@ -64,6 +65,8 @@ public:
         : p_(text.data()), end_(text.data() + text.size()), other_breaks_(other_breaks) {}
 
     bool done() const noexcept { return p_ >= end_; }
+    // The text not cut yet.
+    std::string_view rest() const noexcept { return {p_, static_cast<std::size_t>(end_ - p_)}; }
 
     std::string_view next() noexcept {
         const char* start = p_;
@@ -86,6 +89,57 @@ private:
     const char* end_;
     bool other_breaks_;
 };
+
+// A body of this size or more is cut on all cores.
+constexpr std::size_t PARALLEL_SPLIT_BYTES = std::size_t{4} << 20;
+
+// The lines of a body, each keeping its end. A large body is parted after line feeds into one stretch
+// per core; each worker counts the lines of its stretch, then cuts them into their place in one vector.
+LineVector split_body_lines(std::string_view body, bool other_breaks) {
+    LineVector out;
+    const std::size_t parts = body.size() >= PARALLEL_SPLIT_BYTES ? worker_count(SIZE_MAX) : 1;
+    if (parts <= 1) {
+        LineCutter count(body, other_breaks);
+        std::size_t n = 0;
+        for (; !count.done(); ++n) count.next();
+        out.reserve(n);
+        LineCutter cut(body, other_breaks);
+        while (!cut.done()) out.push_back(cut.next());
+        return out;
+    }
+    // Stretch k is [bounds[k], bounds[k + 1]): each bound but the ends lies just after a line feed.
+    std::vector<std::size_t> bounds(parts + 1, body.size());
+    bounds[0] = 0;
+    for (std::size_t k = 1; k < parts; ++k) {
+        const std::size_t from = std::max(bounds[k - 1], body.size() * k / parts);
+        const std::size_t nl = body.find('\n', from);
+        bounds[k] = nl == std::string_view::npos ? body.size() : nl + 1;
+    }
+    auto stretch = [&](std::size_t k) { return body.substr(bounds[k], bounds[k + 1] - bounds[k]); };
+    std::vector<std::size_t> first(parts + 1, 0);
+    for_each_in_order(
+        parts,
+        [&](std::size_t k) {
+            LineCutter count(stretch(k), other_breaks);
+            std::size_t n = 0;
+            for (; !count.done(); ++n) count.next();
+            return n;
+        },
+        [&, k = std::size_t{0}](std::size_t n) mutable {
+            first[k + 1] = first[k] + n;
+            ++k;
+        });
+    out.resize(first[parts]);
+    for_each_in_order(
+        parts,
+        [&](std::size_t k) {
+            LineCutter cut(stretch(k), other_breaks);
+            for (std::size_t i = first[k]; !cut.done(); ++i) out[i] = cut.next();
+            return 0;
+        },
+        [](int) {});
+    return out;
+}
 
 LineVector split_lines_of(std::string_view text, const ByteCensus& census) {
     LineVector out;
@@ -153,10 +207,7 @@ RinexFile load_from_buffer(std::shared_ptr<TextBuffer> buf) {
         found = holds_end_of_header(header.back());
     }
     LineVector data;
-    if (found) {
-        data.reserve(census.newlines + 1 - std::min(census.newlines, header.size()));
-        while (!cut.done()) data.push_back(cut.next());
-    }
+    if (found) data = split_body_lines(cut.rest(), census.other_breaks);
 
     // Version from the first 20 lines of the text, their ends removed (the body's first lines count
     // when the header is shorter).

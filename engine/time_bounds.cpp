@@ -4,6 +4,7 @@
 
 #include "engine/epoch_lines.hpp"
 #include "engine/header_format.hpp"
+#include "engine/ordered_parallel.hpp"
 
 namespace kelvora::engine {
 
@@ -30,33 +31,61 @@ Lines rebuild_labelled_lines(const Lines& header_lines, Rebuild rebuild) {
 
 }  // namespace
 
+namespace {
+
+// Lines a worker takes at least: below that, one thread does the whole body faster.
+constexpr std::size_t LINES_PER_WORKER = 100'000;
+
+// The earlier of equal times is kept for the first bound, the earlier of equal times for the last too
+// (bounds of later lines replace only a strictly earlier first or strictly later last).
+void take_bounds(TimeBounds& b, const DateTime& dt, std::string_view line) {
+    if (!b.first || dt < *b.first) {
+        b.first = dt;
+        b.first_line = line;
+    }
+    if (!b.last || dt > *b.last) {
+        b.last = dt;
+        b.last_line = line;
+    }
+}
+
+}  // namespace
+
 TimeBounds compute_time_bounds(std::span<const std::string_view> data_lines, double version) {
     const EpochReaders rd = epoch_readers_for(version);
     TimeBounds b;
-    for (std::string_view line : data_lines) {
-        auto fn = rd.flag_n(line);
-        if (!fn || !fn->is_observation()) continue;
-        auto dt = rd.time(line);
-        if (!dt) continue;
-        if (!b.first || *dt < *b.first) {
-            b.first = dt;
-            b.first_line = line;
-        }
-        if (!b.last || *dt > *b.last) {
-            b.last = dt;
-            b.last_line = line;
-        }
-    }
+    over_ranges(
+        data_lines.size(), LINES_PER_WORKER,
+        [&](std::size_t from, std::size_t to) {
+            TimeBounds part;
+            for (std::string_view line : data_lines.subspan(from, to - from)) {
+                auto fn = rd.flag_n(line);
+                if (!fn || !fn->is_observation()) continue;
+                if (auto dt = rd.time(line)) take_bounds(part, *dt, line);
+            }
+            return part;
+        },
+        [&](const TimeBounds& part) {
+            if (part.first) take_bounds(b, *part.first, part.first_line);
+            if (part.last) take_bounds(b, *part.last, part.last_line);
+        });
     return b;
 }
 
 std::int64_t count_epochs(std::span<const std::string_view> data_lines, double version) {
     const EpochReaders rd = epoch_readers_for(version);
     std::int64_t n = 0;
-    for (std::string_view line : data_lines) {
-        auto fn = rd.flag_n(line);
-        if (fn && fn->is_observation()) ++n;
-    }
+    over_ranges(
+        data_lines.size(), LINES_PER_WORKER,
+        [&](std::size_t from, std::size_t to) {
+            std::int64_t part = 0;
+            for (std::string_view line : data_lines.subspan(from, to - from)) {
+                auto fn = rd.flag_n(line);
+                if (fn && fn->is_observation()) ++part;
+            }
+            return part;
+        },
+        [&](std::int64_t part) { n += part; });
     return n;
 }
 
