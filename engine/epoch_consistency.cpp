@@ -1,13 +1,19 @@
 #include "engine/epoch_consistency.hpp"
 
 #include "base/text.hpp"
+#include "engine/body_chunks.hpp"
 #include "engine/epoch_lines.hpp"
+#include "engine/ordered_parallel.hpp"
 
 namespace kelvora::engine {
 
 namespace {
 
-bool is_blank_line(std::string_view line) noexcept { return trim(line).empty(); }
+// A record line begins with its satellite id: one look at its first byte settles nearly every line.
+bool is_blank_line(std::string_view line) noexcept {
+    if (!line.empty() && !is_ws(line[0])) return false;
+    return trim(line).empty();
+}
 
 // A RINEX 2 line that reads as an epoch line: a valid date, and the blank columns between its fields,
 // which a record line (values from column 2) does not have.
@@ -66,8 +72,20 @@ void v2_epochs(std::span<const std::string_view> lines, int record_length, std::
 std::vector<InconsistentEpoch> find_inconsistent_epochs(std::span<const std::string_view> data_lines, double version,
                                                         int record_length) {
     std::vector<InconsistentEpoch> out;
-    if (version < 3.0) v2_epochs(data_lines, record_length, out);
-    else v3_epochs(data_lines, out);
+    if (version < 3.0) {
+        v2_epochs(data_lines, record_length, out);
+        return out;
+    }
+    // Every epoch runs to the next ">" line: the body's chunks are looked at on all cores.
+    const std::vector<LineRange> chunks = body_chunks(data_lines, version);
+    for_each_in_order(
+        chunks.size(),
+        [&](std::size_t k) {
+            std::vector<InconsistentEpoch> part;
+            v3_epochs(data_lines.subspan(chunks[k].first, chunks[k].end - chunks[k].first), part);
+            return part;
+        },
+        [&](std::vector<InconsistentEpoch>&& part) { out.insert(out.end(), part.begin(), part.end()); });
     return out;
 }
 

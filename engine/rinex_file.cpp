@@ -196,7 +196,14 @@ RinexFile load_from_buffer(std::shared_ptr<TextBuffer> buf) {
     normalise_line_ends(*buf);
     std::shared_ptr<const TextBuffer> frozen = std::move(buf);
     std::string_view text = frozen->view();
-    ByteCensus census = census_of(text);
+    // The census of a large text is taken over parts of it on all cores.
+    ByteCensus census;
+    over_ranges(
+        text.size(), PARALLEL_SPLIT_BYTES, [&](std::size_t from, std::size_t to) { return census_of(text.substr(from, to - from)); },
+        [&](const ByteCensus& part) {
+            census.newlines += part.newlines;
+            census.other_breaks = census.other_breaks || part.other_breaks;
+        });
 
     // Header lines up to the first line holding "END OF HEADER", then the body, cut in one pass.
     LineCutter cut(text, census.other_breaks);
@@ -364,21 +371,87 @@ void _write_text_lines(const fs::path& path, std::string_view text, std::string_
 RinexWriter::RinexWriter(const fs::path& path, std::string_view newline)
     : newline_(checked_newline(newline)), w_(path) {}
 
-void RinexWriter::put(std::span<const std::string_view> lines) {
-    // Lines that follow each other in one buffer (the untouched runs of a loaded file) are encoded as
-    // one stretch, so the per-line cost is a pointer comparison.
-    const char* run = nullptr;
-    std::size_t run_len = 0;
+namespace {
+
+// Lines put in their output form by one thread, and on all cores from this size on.
+constexpr std::size_t PARALLEL_ENCODE_BYTES = std::size_t{8} << 20;
+constexpr std::size_t ENCODE_PIECE_BYTES = std::size_t{4} << 20;
+
+bool has_high_bytes(std::string_view s) noexcept {
+    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+    unsigned char any = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) any |= p[i];
+    return (any & 0x80) != 0;
+}
+
+// Lines written end to end, in runs of lines that follow each other in one buffer (the untouched runs of
+// a loaded file), so that the per-line cost is a pointer comparison.
+template <class Run>
+void for_each_run(std::span<const std::string_view> lines, Run&& run) {
+    const char* start = nullptr;
+    std::size_t len = 0;
     for (std::string_view line : lines) {
-        if (run && run + run_len == line.data()) {
-            run_len += line.size();
+        if (start && start + len == line.data()) {
+            len += line.size();
             continue;
         }
-        if (run_len) write_encoded(w_, std::string_view(run, run_len), newline_);
-        run = line.data();
-        run_len = line.size();
+        if (len) run(std::string_view(start, len));
+        start = line.data();
+        len = line.size();
     }
-    if (run_len) write_encoded(w_, std::string_view(run, run_len), newline_);
+    if (len) run(std::string_view(start, len));
+}
+
+// One piece of a long list in its output form: the source bytes themselves when they need no change.
+struct EncodedPiece {
+    std::string owned;
+    std::string_view bytes;
+};
+
+}  // namespace
+
+void RinexWriter::put(std::span<const std::string_view> lines) {
+    std::size_t total = 0;
+    for (std::string_view l : lines) total += l.size();
+    if (total < PARALLEL_ENCODE_BYTES) {
+        for_each_run(lines, [&](std::string_view run) { write_encoded(w_, run, newline_); });
+        return;
+    }
+    // A long list is cut into pieces of about 4 MB put in their output form on all cores and written in
+    // order.
+    std::vector<std::size_t> cuts{0};
+    for (std::size_t i = 0, bytes = 0; i < lines.size(); ++i) {
+        if (bytes >= ENCODE_PIECE_BYTES) {
+            cuts.push_back(i);
+            bytes = 0;
+        }
+        bytes += lines[i].size();
+    }
+    cuts.push_back(lines.size());
+    const bool lf = newline_ == "\n";
+    for_each_in_order(
+        cuts.size() - 1,
+        [&](std::size_t k) {
+            const auto piece = lines.subspan(cuts[k], cuts[k + 1] - cuts[k]);
+            EncodedPiece out;
+            const std::string_view first = piece.front(), last = piece.back();
+            const bool contiguous = piece.size() == 1 || [&] {
+                for (std::size_t i = 1; i < piece.size(); ++i)
+                    if (piece[i - 1].data() + piece[i - 1].size() != piece[i].data()) return false;
+                return true;
+            }();
+            if (lf && contiguous) {
+                const std::string_view run(first.data(), static_cast<std::size_t>(last.data() + last.size() - first.data()));
+                if (!has_high_bytes(run)) {
+                    out.bytes = run;
+                    return out;
+                }
+            }
+            out.owned = encode_lines(piece, newline_);
+            out.bytes = out.owned;
+            return out;
+        },
+        [&](EncodedPiece&& piece) { w_.write(piece.bytes); });
 }
 
 void RinexWriter::put_encoded(std::string_view bytes) { w_.write(bytes); }
@@ -392,18 +465,7 @@ std::string encode_lines(std::span<const std::string_view> lines, std::string_vi
     std::string out;
     out.resize(newline.size() == 1 ? n : 2 * n);
     char* o = out.data();
-    const char* run = nullptr;
-    std::size_t run_len = 0;
-    for (std::string_view line : lines) {
-        if (run && run + run_len == line.data()) {
-            run_len += line.size();
-            continue;
-        }
-        if (run_len) o += encode_chunk(std::string_view(run, run_len), newline, o);
-        run = line.data();
-        run_len = line.size();
-    }
-    if (run_len) o += encode_chunk(std::string_view(run, run_len), newline, o);
+    for_each_run(lines, [&](std::string_view run) { o += encode_chunk(run, newline, o); });
     out.resize(static_cast<std::size_t>(o - out.data()));
     return out;
 }

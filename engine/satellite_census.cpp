@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "base/text.hpp"
+#include "engine/body_chunks.hpp"
 #include "engine/epoch_walker.hpp"
+#include "engine/ordered_parallel.hpp"
 #include "engine/satellite_ids.hpp"
 
 namespace kelvora::engine {
@@ -24,8 +26,11 @@ SatCounts to_census(const std::unordered_map<std::uint32_t, std::int64_t>& count
 
 }  // namespace
 
-SatCounts collect_satellites_by_constellation(std::span<const std::string_view> data_lines, double version) {
-    std::unordered_map<std::uint32_t, std::int64_t> counts;
+namespace {
+
+using KeyCounts = std::unordered_map<std::uint32_t, std::int64_t>;
+
+void count_satellites(std::span<const std::string_view> data_lines, double version, KeyCounts& counts) {
     EpochWalker walk(data_lines, {version, EpochGrouping::by_layout, 0});
     EpochBlock b;
     std::vector<std::uint32_t> seen;
@@ -46,6 +51,26 @@ SatCounts collect_satellites_by_constellation(std::span<const std::string_view> 
             });
         }
     }
+}
+
+}  // namespace
+
+SatCounts collect_satellites_by_constellation(std::span<const std::string_view> data_lines, double version) {
+    KeyCounts counts;
+    // The counts of the body's chunks (epochs are never split) add up to those of the whole body.
+    const std::vector<LineRange> chunks = body_chunks(data_lines, version);
+    for_each_in_order(
+        chunks.size(),
+        [&](std::size_t k) {
+            KeyCounts part;
+            count_satellites(data_lines.subspan(chunks[k].first, chunks[k].end - chunks[k].first), version, part);
+            return part;
+        },
+        [&](KeyCounts&& part) {
+            if (counts.empty()) counts = std::move(part);
+            else
+                for (const auto& [key, n] : part) counts[key] += n;
+        });
     return to_census(counts);
 }
 
