@@ -28,10 +28,10 @@ function(kelvora_tests folder)
     return()
   endif()
   add_executable(${folder}_tests ${srcs} ${CMAKE_SOURCE_DIR}/tests/test_support.cpp)
-  target_link_libraries(${folder}_tests PRIVATE ${folder} GTest::gtest GTest::gmock GTest::gtest_main ZLIB::ZLIB)
+  target_link_libraries(${folder}_tests PRIVATE ${folder} GTest::gtest GTest::gtest_main ZLIB::ZLIB)
   target_include_directories(${folder}_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_compile_definitions(${folder}_tests PRIVATE
-    KELVORA_SHARED_DATA="${CMAKE_SOURCE_DIR}/../shared/data"
+    KELVORA_SHARED_DATA="${KELVORA_SHARED_DATA}"
     KELVORA_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data"
     KELVORA_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
   if(TARGET kelvora-cli)
