@@ -37,5 +37,12 @@ function(kelvora_tests folder)
   if(TARGET kelvora-cli)
     add_dependencies(${folder}_tests kelvora-cli kelvora)
   endif()
-  gtest_discover_tests(${folder}_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${KELVORA_TEST_TIMEOUT})
+  # The start-up process tests answer real message boxes of the programs they start with keys sent on
+  # the shared test display; beside other window tests, a box can lose its key or close before its test
+  # saw it. They run alone, after the parallel ones.
+  set(serial_suites "StartupProcess.*")
+  gtest_discover_tests(${folder}_tests DISCOVERY_TIMEOUT 60 TEST_FILTER "-${serial_suites}"
+    PROPERTIES TIMEOUT ${KELVORA_TEST_TIMEOUT})
+  gtest_discover_tests(${folder}_tests DISCOVERY_TIMEOUT 60 TEST_FILTER "${serial_suites}"
+    PROPERTIES TIMEOUT ${KELVORA_TEST_TIMEOUT} RUN_SERIAL TRUE)
 endfunction()

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -84,6 +85,19 @@ bool wait_for_window(const std::string& title, int limit_ms = 10000) {
     return false;
 }
 
+// Gives the box the display's focus and presses Return in it, while no other test process of a parallel
+// run does the same: xdotool sends the key as a real keystroke when the box holds the focus, and a
+// keystroke goes to whichever window holds the focus when it arrives. Without the lock, a box another
+// test had just focused could take this test's key and close before its own test ever saw it.
+void focus_and_press_return(const std::string& id) {
+    const fs::path lock_path = fs::temp_directory_path() / "kelvora-test-display-keys.lock";
+    const int fd = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd >= 0) ::flock(fd, LOCK_EX);
+    run_process({"xdotool", "windowfocus", id});
+    run_process({"xdotool", "key", "--window", id, "Return"});
+    if (fd >= 0) ::close(fd);   // closing the descriptor releases the lock
+}
+
 // Presses Return in the message box titled `title` (its default button) until the program ends;
 // true when the box was seen. Pressing again covers a box that was not ready for the first key. The box
 // is given the display's focus first: Tk drops keys while another program on the display holds it (the
@@ -93,8 +107,7 @@ bool answer_box(const std::string& title, std::future<ProcessResult>& program, i
     for (int waited = 0; waited < limit_ms; waited += 200) {
         for (const auto& id : windows_named(title)) {
             seen = true;
-            run_process({"xdotool", "windowfocus", id});
-            run_process({"xdotool", "key", "--window", id, "Return"});
+            focus_and_press_return(id);
         }
         if (program.wait_for(std::chrono::milliseconds(200)) == std::future_status::ready) return seen;
     }
