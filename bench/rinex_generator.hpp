@@ -220,7 +220,8 @@ inline RinexGenSummary generate_rinex_obs(const std::filesystem::path& path, con
     const DateTime start = *DateTime::from_fields(2024, 3, 1, 0, 0, 0);
     const std::int64_t step = opt.interval_s;
     const std::int64_t epochs_by_hours =
-        opt.target_bytes ? INT64_MAX : std::max<std::int64_t>(1, std::llround(opt.hours * 3600.0 / step));
+        opt.target_bytes ? INT64_MAX
+                         : std::max<std::int64_t>(1, std::llround(opt.hours * 3600.0 / static_cast<double>(step)));
     Writer w(path, opt.newline);
     RinexGenSummary sum;
 

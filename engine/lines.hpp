@@ -105,9 +105,9 @@ public:
     std::string_view back() const noexcept { return items_.back(); }
     const_iterator begin() const noexcept { return items_.begin(); }
     const_iterator end() const noexcept { return items_.end(); }
-    // The views, for read-only walkers that take a span.
+    // The views, for read-only walkers that take a span. A list also converts to that span by itself, through
+    // the span's constructor from a contiguous range.
     std::span<const std::string_view> views() const noexcept { return items_; }
-    operator std::span<const std::string_view>() const noexcept { return items_; }
 
     void reserve(std::size_t n) { items_.reserve(n); }
     // Takes over a vector of views into storage this list keeps alive (no copy of the views).

@@ -45,7 +45,7 @@ ByteCensus census_of(std::string_view text) noexcept {
         unsigned char nl = 0, ob = 0;
         for (std::size_t j = 0; j < m; ++j) {
             unsigned char b = p[i + j];
-            nl += static_cast<unsigned char>(b == '\n');
+            nl = static_cast<unsigned char>(nl + (b == '\n'));
             // "\v" "\f" "\r" are 0x0B-0x0D and 0x1C-0x1E the file separators: two range tests, no branch.
             ob |= static_cast<unsigned char>(static_cast<unsigned char>(b - 0x0b) < 3) |
                   static_cast<unsigned char>(static_cast<unsigned char>(b - 0x1c) < 3);

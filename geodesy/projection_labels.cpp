@@ -79,8 +79,8 @@ std::string _localize_zone_label(std::string_view text, std::string_view lang) {
 
 std::string _localize_subsys_label(std::string_view text, std::string_view lang) {
     std::string shown(text);
-    if (const auto* row = find_row(PLACE_NAME_TR(), text)) {
-        shown = text_in(*row, lang, text);
+    if (const auto* exact = find_row(PLACE_NAME_TR(), text)) {
+        shown = text_in(*exact, lang, text);
     } else {
         for (const auto& [place, row] : PLACE_NAME_TR()) {
             if (text.starts_with(place)) {

@@ -50,7 +50,7 @@ double seconds_of(int y, int mo, int d, int h, int mi, double s) {
     for (int yy = 2000; yy < y; ++yy) days += (yy % 4 == 0) ? 366 : 365;
     for (int yy = y; yy < 2000; ++yy) days -= (yy % 4 == 0) ? 366 : 365;
     days += cum[mo - 1] + (mo > 2 && y % 4 == 0) + d - 1;
-    return std::round((days * 86400.0 + h * 3600 + mi * 60 + s) * 1e4) / 1e4;
+    return std::round((static_cast<double>(days) * 86400.0 + h * 3600 + mi * 60 + s) * 1e4) / 1e4;
 }
 
 std::vector<std::string> lines_of(const std::string& text) {
@@ -265,7 +265,7 @@ void check_edited_copy(const fs::path& file, const Obs& src, const fs::path& hom
             if (grid > 0) {
                 const double offset = ep->t - window[0]->t;
                 const long k = std::lround(offset / grid);
-                if (k < next_k || std::fabs(offset - k * grid) > tolerance + 1e-4) continue;
+                if (k < next_k || std::fabs(offset - static_cast<double>(k) * grid) > tolerance + 1e-4) continue;
                 next_k = k + 1;
             }
             bool any = false;

@@ -115,11 +115,11 @@ void SatelliteDialog::build() {
     const std::string bar = path_ + ".bar";
     in.call({"frame", bar, "-bg", p.DARK_BG, "-pady", 8});
     in.call({"pack", bar, "-fill", "x"});
-    auto action = [&](const std::string& name, std::string_view text, std::string cmd, tk::Word padx) {
-        in.call({"button", bar + "." + name, "-text", text, "-command", cmd, "-relief", "flat", "-bg", p.ACCENT, "-fg",
-                 "white", "-activebackground", p.ACCENT2, "-activeforeground", "white", "-font", ui_font(10), "-padx",
-                 12, "-cursor", "hand2"});
-        in.call({"pack", bar + "." + name, "-side", "right", "-padx", padx});
+    auto action = [&](const std::string& button, std::string_view text, std::string cmd, tk::Word padx) {
+        in.call({"button", bar + "." + button, "-text", text, "-command", cmd, "-relief", "flat", "-bg", p.ACCENT,
+                 "-fg", "white", "-activebackground", p.ACCENT2, "-activeforeground", "white", "-font", ui_font(10),
+                 "-padx", 12, "-cursor", "hand2"});
+        in.call({"pack", bar + "." + button, "-side", "right", "-padx", padx});
     };
     action("apply", settings::T("btn_apply"), owner_.command([this] { apply(); }), pad(12, 12));
     action("cancel", settings::T("xyz_col_cancel"), owner_.command([this] { cancel(); }), pad(4, 4));
