@@ -61,7 +61,10 @@ public:
     void apply_scan(ZezovUvirazGUI& w, const SignalScanResult& result);
     void scan_failed(ZezovUvirazGUI& w, const std::string& message);
     void display_qc(ZezovUvirazGUI& w, const engine::QualityScanResult& result);
+    // Works out again, on a worker, which declared constellations the time window leaves without data.
     void refresh_purge_eligible(ZezovUvirazGUI& w);
+    // Whether an asked refresh has not come back yet (tests wait for it).
+    bool purge_refresh_pending() const { return purge_applied_ != purge_request_; }
     // Whether the selection holds a change (lights "Re-enable all").
     bool dirty(ZezovUvirazGUI& w) const;
     // The aberrant-line option, read by the save.
@@ -77,6 +80,8 @@ private:
     void after_change(ZezovUvirazGUI& w, bool preview, bool mark_unsaved);
     void write_journal(ZezovUvirazGUI& w);
     void update_reactivate_style(ZezovUvirazGUI& w);
+    // Applies the last asked refresh now when its worker has not answered yet (the save needs it).
+    void settle_purge_eligible(ZezovUvirazGUI& w);
 
     SignalSelection model_;
     TimeSection* time_ = nullptr;
@@ -90,6 +95,13 @@ private:
     std::vector<SignalBox> shown_sigs_;
     std::optional<bool> shown_purge_enabled_;
     std::unique_ptr<dialogs::SatelliteDialog> sat_dialog_;
+    // The last asked purge refresh, the last one applied, and what the one still out asked for.
+    struct PurgeAsk {
+        std::optional<double> interval;
+        std::optional<DateTime> t1, t2;
+    };
+    std::uint64_t purge_request_ = 0, purge_applied_ = 0;
+    std::optional<PurgeAsk> purge_pending_;
 };
 
 class TimeSection : public FormSection {

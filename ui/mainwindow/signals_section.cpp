@@ -227,6 +227,9 @@ void SignalsSection::mirror(ZezovUvirazGUI& w) {
 // ----------------------------------------------------------------------------------- the load
 
 void SignalsSection::load_started(ZezovUvirazGUI& w) {
+    // A refresh still out belongs to the file being replaced.
+    purge_applied_ = purge_request_;
+    purge_pending_.reset();
     w.root().call({reactivate_button(), "configure", "-state", "disabled"});
 }
 
@@ -276,7 +279,8 @@ void SignalsSection::scan_failed(ZezovUvirazGUI& w, const std::string& message) 
     w.journal().write(T("err_generic", {{"ex", message}}) + "\n", "error");
 }
 
-void SignalsSection::collect(ZezovUvirazGUI&, CollectedCfg& cfg) {
+void SignalsSection::collect(ZezovUvirazGUI& w, CollectedCfg& cfg) {
+    settle_purge_eligible(w);
     RemovalSets sets = model_.removal_sets_for_save();
     cfg.cfg.phase_disabled_sys = std::move(sets.systems);
     cfg.cfg.phase_disabled_sigs = std::move(sets.signals);
@@ -357,19 +361,63 @@ void SignalsSection::display_qc(ZezovUvirazGUI& w, const engine::QualityScanResu
     update_reactivate_style(w);
 }
 
+namespace {
+// The constellations that keep data in the body the time window and the interval keep: a walk over the
+// whole body, so it runs on a worker.
+std::set<char> constellations_with_data(const LoadedFile& f, std::optional<double> interval,
+                                        const std::optional<DateTime>& t1, const std::optional<DateTime>& t2) {
+    engine::Lines kept = engine::filter_data(f.file.data_lines, f.version(), interval, t1, t2);
+    std::set<char> with_data;
+    for (const auto& [letter, sats] : engine::collect_satellites_by_constellation(kept, f.version()))
+        if (!sats.empty()) with_data.insert(letter);
+    return with_data;
+}
+}  // namespace
+
 void SignalsSection::refresh_purge_eligible(ZezovUvirazGUI& w) {
-    const LoadedFilePtr& f = w.loaded();
-    if (!f || f->file.data_lines.empty() || !time_) return;
+    const LoadedFilePtr f = w.loaded();
+    const std::uint64_t request = ++purge_request_;
+    if (!f || f->file.data_lines.empty() || !time_) {
+        purge_applied_ = request;
+        return;
+    }
+    std::optional<double> interval;
     try {
-        auto interval = time_->interval_value(w);
-        engine::Lines kept = engine::filter_data(f->file.data_lines, f->version(), interval, time_->bound(true),
-                                                 time_->bound(false));
-        std::set<char> with_data;
-        for (const auto& [letter, sats] : engine::collect_satellites_by_constellation(kept, f->version()))
-            if (!sats.empty()) with_data.insert(letter);
-        if (model_.refresh_purge_eligible(with_data)) mirror(w);
+        interval = time_->interval_value(w);
     } catch (const std::exception&) {
         // A window that cannot be worked out changes nothing.
+        purge_applied_ = request;
+        return;
+    }
+    // Asked on every interval key and calendar pick: the walk runs on a worker and the answer is taken
+    // only while it is still the last asked. A save that starts before it arrives works it out itself.
+    purge_pending_ = PurgeAsk{interval, time_->bound(true), time_->bound(false)};
+    ZezovUvirazGUI* window = &w;
+    std::thread([this, f, window, request, ask = *purge_pending_, post = load_poster(w, f->generation)] {
+        std::optional<std::set<char>> with_data;
+        try {
+            with_data = constellations_with_data(*f, ask.interval, ask.t1, ask.t2);
+        } catch (const std::exception&) {
+        }
+        post([this, window, request, with_data = std::move(with_data)] {
+            if (request != purge_request_) return;
+            purge_applied_ = request;
+            purge_pending_.reset();
+            if (with_data && model_.refresh_purge_eligible(*with_data)) mirror(*window);
+        });
+    }).detach();
+}
+
+void SignalsSection::settle_purge_eligible(ZezovUvirazGUI& w) {
+    if (purge_applied_ == purge_request_ || !purge_pending_) return;
+    const LoadedFilePtr f = w.loaded();
+    purge_applied_ = purge_request_;
+    const PurgeAsk ask = *purge_pending_;
+    purge_pending_.reset();
+    if (!f) return;
+    try {
+        if (model_.refresh_purge_eligible(constellations_with_data(*f, ask.interval, ask.t1, ask.t2))) mirror(w);
+    } catch (const std::exception&) {
     }
 }
 

@@ -338,3 +338,47 @@ TEST_F(SelectionWindowTest, QualityPaneHoldsTheEnginesReportWithItsTags) {
     EXPECT_EQ(call({log->notebook(), "tab", 1, "-text"}), "  \U0001F50D Quality Check \u26A0  ");
     EXPECT_NE(call({log->header_pane(), "get", "1.0", "end"}).find("END OF HEADER"), std::string::npos);
 }
+
+TEST_F(SelectionWindowTest, AThinningThatEmptiesAConstellationOffersItsPurgeAndASaveAtOnceRemovesIt) {
+    // GLONASS only stands in the odd seconds: an interval of 2 s leaves it declared without data.
+    std::string text =
+        "     3.04           OBSERVATION DATA    M                   RINEX VERSION / TYPE\n"
+        "G    1 C1C                                                  SYS / # / OBS TYPES \n"
+        "R    1 C1C                                                  SYS / # / OBS TYPES \n"
+        "     1.000                                                  INTERVAL            \n"
+        "  2023    11     7     0     0    0.0000000     GPS         TIME OF FIRST OBS   \n"
+        "                                                            END OF HEADER       \n";
+    for (int s = 0; s < 4; ++s) {
+        text += fmt::format("> 2023 11 07 00 00 {:2}.0000000  0  {}\n", s, s % 2 ? 2 : 1);
+        text += "G05  20000000.000\n";
+        if (s % 2) text += "R07  21000000.000\n";
+    }
+    kelvora::testing::TempDir dir;
+    const std::string path = (dir.path() / "odd_glonass.rnx").string();
+    kelvora::testing::write_file(path, text);
+    make("en");
+    w->form().file.input.set(path);
+    w->_load_file(path);
+    ASSERT_TRUE(pump_until(in(), [&] { return w->has_file() && !signals->model().census().empty(); }, 20000));
+    ASSERT_TRUE(pump_until(in(), [&] { return time->index() != nullptr; }, 20000));
+    EXPECT_EQ(call({signals->purge_box(), "cget", "-state"}), "disabled");
+
+    tk::Var& iv = w->form().time.interval;
+    iv.set("2.000");
+    fire(time->interval_entry(), "<FocusOut>");
+    // A save that starts before the worker has answered still removes the emptied constellation.
+    EXPECT_EQ(w->_collect_cfg().cfg.phase_disabled_sys, (std::set<std::string>{"R"}));
+    EXPECT_EQ(call({signals->purge_box(), "cget", "-state"}), "normal");
+
+    iv.set("1.000");
+    fire(time->interval_entry(), "<FocusOut>");
+    ASSERT_TRUE(pump_until(in(), [&] { return !signals->purge_refresh_pending(); }, 20000));
+    EXPECT_EQ(call({signals->purge_box(), "cget", "-state"}), "disabled");
+    EXPECT_TRUE(w->_collect_cfg().cfg.phase_disabled_sys.empty());
+
+    iv.set("2.000");
+    fire(time->interval_entry(), "<FocusOut>");
+    ASSERT_TRUE(pump_until(in(), [&] { return !signals->purge_refresh_pending(); }, 20000));
+    EXPECT_EQ(call({signals->purge_box(), "cget", "-state"}), "normal");
+    EXPECT_TRUE(signals->model().purge_ticked());
+}
