@@ -110,6 +110,26 @@ void AtomicFileWriter::write(std::string_view bytes) {
     used_ += bytes.size();
 }
 
+void AtomicFileWriter::copy_from_file(int fd, std::uint64_t offset, std::string_view same_bytes) {
+    flush();
+    off_t from = static_cast<off_t>(offset);
+    std::size_t done = 0;
+    while (done < same_bytes.size()) {
+        const ssize_t r = ::copy_file_range(fd, &from, fd_, nullptr, same_bytes.size() - done, 0);
+        if (r > 0) {
+            done += static_cast<std::size_t>(r);
+            continue;
+        }
+        if (r < 0 && errno == EINTR) continue;
+        if (r == 0) {
+            errno = EIO;
+            fail("the source file shrank while being copied to");
+        }
+        break;  // these files cannot be copied between by the kernel (other file systems, old kernels)
+    }
+    write_through(same_bytes.data() + done, same_bytes.size() - done);
+}
+
 void AtomicFileWriter::commit() {
     if (done_) throw std::runtime_error("file already written: " + dest_.string());
     flush();

@@ -4,6 +4,7 @@
 // start-up (umask is process-wide: setting it to read it would race with files other threads create).
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -30,6 +31,11 @@ public:
     // writes into it and then calls advance() with what it used.
     char* reserve(std::size_t n);
     void advance(std::size_t used) noexcept { used_ += used; }
+    // The bytes `same_bytes` holds, copied from the open file `fd` at `offset` by the kernel
+    // (copy_file_range: no pass through the process's memory), after what the buffer holds. Where the
+    // kernel cannot copy between these two files, `same_bytes` are written as write() would. Throws as
+    // write() does, and when `fd` ends before all the bytes are copied (the file shrank meanwhile).
+    void copy_from_file(int fd, std::uint64_t offset, std::string_view same_bytes);
 
     // Flushes, syncs and renames over the destination.
     void commit();

@@ -93,7 +93,7 @@ void write_output(const CliCommand& c, const CliSource& src, const OutputDecisio
     const fs::path path(out.effective_out);
     const std::string_view newline = src.file.src_newline;
     if (!edited.conversion) {
-        engine::write_rinex_lines(path, edited.header_out, edited.data_out(), newline);
+        engine::write_rinex_lines(path, edited.header_out, edited.data_out(), newline, src.file.origin.get());
     } else {
         // The warnings come once the whole body is known to convert (a body the conversion refuses
         // prints none), before the file is in place.

@@ -30,31 +30,46 @@ constexpr bool is_other_break(unsigned char c) noexcept {
 
 struct ByteCensus {
     std::size_t newlines = 0;
-    bool other_breaks = false;
+    bool other_breaks = false;     // a line-break byte other than "\n" ("\r" included)
+    bool carriage_returns = false;  // a "\r"
+    bool high_bytes = false;        // a byte 0x80-0xFF (written out as "?")
+
+    void merge(const ByteCensus& part) noexcept {
+        newlines += part.newlines;
+        other_breaks = other_breaks || part.other_breaks;
+        carriage_returns = carriage_returns || part.carriage_returns;
+        high_bytes = high_bytes || part.high_bytes;
+    }
 };
 
-// One pass over the text counting "\n" and noting any other line-break byte; written in blocks with
-// byte-wide counters so that the compiler turns it into vector code.
+// One pass over the text counting "\n" and noting any other line-break byte, any "\r" and any byte
+// 0x80-0xFF; written in blocks with byte-wide counters so that the compiler turns it into vector code.
 ByteCensus census_of(std::string_view text) noexcept {
     ByteCensus c;
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     std::size_t n = text.size(), i = 0;
-    unsigned other = 0;
+    unsigned other = 0, cr = 0, high = 0;
     while (i < n) {
         std::size_t m = std::min<std::size_t>(n - i, 192);  // a multiple of the vector width: no scalar tail per block
-        unsigned char nl = 0, ob = 0;
+        unsigned char nl = 0, ob = 0, r = 0, hb = 0;
         for (std::size_t j = 0; j < m; ++j) {
             unsigned char b = p[i + j];
             nl = static_cast<unsigned char>(nl + (b == '\n'));
             // "\v" "\f" "\r" are 0x0B-0x0D and 0x1C-0x1E the file separators: two range tests, no branch.
             ob |= static_cast<unsigned char>(static_cast<unsigned char>(b - 0x0b) < 3) |
                   static_cast<unsigned char>(static_cast<unsigned char>(b - 0x1c) < 3);
+            r |= static_cast<unsigned char>(b == '\r');
+            hb |= b;
         }
         c.newlines += nl;
         other |= ob;
+        cr |= r;
+        high |= hb;
         i += m;
     }
     c.other_breaks = other != 0;
+    c.carriage_returns = cr != 0;
+    c.high_bytes = (high & 0x80) != 0;
     return c;
 }
 
@@ -153,7 +168,10 @@ bool holds_end_of_header(std::string_view line) noexcept {
     return line.find("END OF HEADER") != std::string_view::npos;
 }
 
-std::shared_ptr<TextBuffer> read_whole_file(const fs::path& path, bool map) {
+// The bytes of a file, read whole into memory of our own, or mapped (`map`) when the file is a regular
+// one that can be mapped; a mapped file's descriptor is handed back open in `mapped_fd`.
+std::shared_ptr<TextBuffer> read_whole_file(const fs::path& path, bool map, int& mapped_fd) {
+    mapped_fd = -1;
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) throw std::runtime_error("cannot open " + path.string() + ": " + std::strerror(errno));
     struct stat st{};
@@ -166,7 +184,7 @@ std::shared_ptr<TextBuffer> read_whole_file(const fs::path& path, bool map) {
     if (map && S_ISREG(st.st_mode) && size > 0) {
         try {
             auto mapped = TextBuffer::map_file(fd, size);
-            close(fd);
+            mapped_fd = fd;
             return mapped;
         } catch (const std::runtime_error&) {
             // not mappable: read it as below
@@ -190,20 +208,34 @@ std::shared_ptr<TextBuffer> read_whole_file(const fs::path& path, bool map) {
     return buf;
 }
 
-RinexFile load_from_buffer(std::shared_ptr<TextBuffer> buf) {
-    RinexFile f;
-    f.src_newline = detect_newline_of_bytes(buf->view());
-    normalise_line_ends(*buf);
-    std::shared_ptr<const TextBuffer> frozen = std::move(buf);
-    std::string_view text = frozen->view();
-    // The census of a large text is taken over parts of it on all cores.
+// The census of a text, taken over parts of a large one on all cores.
+ByteCensus census_of_text(std::string_view text) {
     ByteCensus census;
     over_ranges(
-        text.size(), PARALLEL_SPLIT_BYTES, [&](std::size_t from, std::size_t to) { return census_of(text.substr(from, to - from)); },
-        [&](const ByteCensus& part) {
-            census.newlines += part.newlines;
-            census.other_breaks = census.other_breaks || part.other_breaks;
-        });
+        text.size(), PARALLEL_SPLIT_BYTES,
+        [&](std::size_t from, std::size_t to) { return census_of(text.substr(from, to - from)); },
+        [&](const ByteCensus& part) { census.merge(part); });
+    return census;
+}
+
+// `file_fd` (or -1) is the open file that `buf` maps; it is kept as the text's origin when the text
+// equals the file byte for byte and needs no change on the way out, and closed otherwise.
+RinexFile load_from_buffer(std::shared_ptr<TextBuffer> buf, int file_fd = -1) {
+    RinexFile f;
+    std::unique_ptr<FileOrigin> origin;
+    if (file_fd >= 0) origin = std::make_unique<FileOrigin>(file_fd, buf->data(), buf->size());
+    f.src_newline = detect_newline_of_bytes(buf->view());
+    // One census on all cores tells whether any line end needs rewriting (the text is then counted again
+    // once rewritten), so a file of "\n" line ends is never walked alone by one thread.
+    ByteCensus census = census_of_text(buf->view());
+    if (census.carriage_returns) {
+        normalise_line_ends(*buf);
+        census = census_of_text(buf->view());
+        origin.reset();  // the text no longer equals the file
+    }
+    if (census.high_bytes) origin.reset();  // those bytes go out as "?"
+    std::shared_ptr<const TextBuffer> frozen = std::move(buf);
+    std::string_view text = frozen->view();
 
     // Header lines up to the first line holding "END OF HEADER", then the body, cut in one pass.
     LineCutter cut(text, census.other_breaks);
@@ -230,6 +262,7 @@ RinexFile load_from_buffer(std::shared_ptr<TextBuffer> buf) {
     f.data_lines.keep_alive(frozen);
     f.data_lines.adopt(std::move(data));
     f.buffer = std::move(frozen);
+    f.origin = std::move(origin);
     return f;
 }
 
@@ -355,9 +388,26 @@ void normalise_line_ends(TextBuffer& buffer) noexcept {
     buffer.truncate(static_cast<std::size_t>(out - p));
 }
 
-RinexFile load_rinex_file(const fs::path& path) { return load_from_buffer(read_whole_file(path, false)); }
+RinexFile load_rinex_file(const fs::path& path) {
+    int fd = -1;
+    return load_from_buffer(read_whole_file(path, false, fd));
+}
 
-RinexFile load_rinex_file_mapped(const fs::path& path) { return load_from_buffer(read_whole_file(path, true)); }
+RinexFile load_rinex_file_mapped(const fs::path& path) {
+    int fd = -1;
+    auto buf = read_whole_file(path, true, fd);
+    return load_from_buffer(std::move(buf), fd);
+}
+
+FileOrigin::~FileOrigin() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+std::optional<std::uint64_t> FileOrigin::offset_of(std::string_view run) const noexcept {
+    const auto b = reinterpret_cast<std::uintptr_t>(base_), p = reinterpret_cast<std::uintptr_t>(run.data());
+    if (p < b || p - b > size_ || run.size() > size_ - (p - b)) return std::nullopt;
+    return static_cast<std::uint64_t>(p - b);
+}
 
 RinexFile load_rinex_text(std::string_view bytes) { return load_from_buffer(std::make_shared<TextBuffer>(bytes)); }
 
@@ -368,8 +418,8 @@ void _write_text_lines(const fs::path& path, std::string_view text, std::string_
     w.commit();
 }
 
-RinexWriter::RinexWriter(const fs::path& path, std::string_view newline)
-    : newline_(checked_newline(newline)), w_(path) {}
+RinexWriter::RinexWriter(const fs::path& path, std::string_view newline, const FileOrigin* origin)
+    : newline_(checked_newline(newline)), origin_(origin), w_(path) {}
 
 namespace {
 
@@ -402,19 +452,34 @@ void for_each_run(std::span<const std::string_view> lines, Run&& run) {
     if (len) run(std::string_view(start, len));
 }
 
-// One piece of a long list in its output form: the source bytes themselves when they need no change.
+// One piece of a long list in its output form: the source bytes themselves when they need no change
+// (to be copied from the origin's file when they lie in its text).
 struct EncodedPiece {
     std::string owned;
     std::string_view bytes;
+    bool in_origin = false;
 };
 
+// Runs shorter than this are written from memory even when they could come from the origin's file.
+constexpr std::size_t ORIGIN_COPY_MIN_BYTES = std::size_t{64} << 10;
+
 }  // namespace
+
+bool RinexWriter::put_from_origin(std::string_view run) {
+    if (!origin_ || newline_ != "\n" || run.size() < ORIGIN_COPY_MIN_BYTES) return false;
+    const auto offset = origin_->offset_of(run);
+    if (!offset) return false;
+    w_.copy_from_file(origin_->fd(), *offset, run);
+    return true;
+}
 
 void RinexWriter::put(std::span<const std::string_view> lines) {
     std::size_t total = 0;
     for (std::string_view l : lines) total += l.size();
     if (total < PARALLEL_ENCODE_BYTES) {
-        for_each_run(lines, [&](std::string_view run) { write_encoded(w_, run, newline_); });
+        for_each_run(lines, [&](std::string_view run) {
+            if (!put_from_origin(run)) write_encoded(w_, run, newline_);
+        });
         return;
     }
     // A long list is cut into pieces of about 4 MB put in their output form on all cores and written in
@@ -442,7 +507,8 @@ void RinexWriter::put(std::span<const std::string_view> lines) {
             }();
             if (lf && contiguous) {
                 const std::string_view run(first.data(), static_cast<std::size_t>(last.data() + last.size() - first.data()));
-                if (!has_high_bytes(run)) {
+                out.in_origin = origin_ && origin_->offset_of(run);  // needs no change: no byte to look at
+                if (out.in_origin || !has_high_bytes(run)) {
                     out.bytes = run;
                     return out;
                 }
@@ -451,7 +517,9 @@ void RinexWriter::put(std::span<const std::string_view> lines) {
             out.bytes = out.owned;
             return out;
         },
-        [&](EncodedPiece&& piece) { w_.write(piece.bytes); });
+        [&](EncodedPiece&& piece) {
+            if (!(piece.in_origin && put_from_origin(piece.bytes))) w_.write(piece.bytes);
+        });
 }
 
 void RinexWriter::put_encoded(std::string_view bytes) { w_.write(bytes); }
@@ -471,15 +539,16 @@ std::string encode_lines(std::span<const std::string_view> lines, std::string_vi
 }
 
 void write_rinex_lines(const fs::path& path, std::span<const std::string_view> header_lines,
-                       std::span<const std::string_view> data_lines, std::string_view newline) {
-    RinexWriter w(path, newline);
+                       std::span<const std::string_view> data_lines, std::string_view newline,
+                       const FileOrigin* origin) {
+    RinexWriter w(path, newline, origin);
     w.put(header_lines);
     w.put(data_lines);
     w.commit();
 }
 
 void write_rinex_file(const fs::path& path, const RinexFile& file) {
-    write_rinex_lines(path, file.header_lines, file.data_lines, file.src_newline);
+    write_rinex_lines(path, file.header_lines, file.data_lines, file.src_newline, file.origin.get());
 }
 
 }  // namespace kelvora::engine

@@ -10,8 +10,10 @@
 //
 // Header and data lines are views into the buffer (see engine/lines.hpp), each keeping its line end.
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -25,8 +27,31 @@ namespace kelvora::engine {
 // The line ending assumed when a file shows none.
 inline constexpr std::string_view RINEX_FALLBACK_NEWLINE = "\r\n";
 
+// The file a mapped text came from, held open read-only while the text equals it byte for byte and
+// needs no change on the way out (no "\r" rewritten, no byte 0x80-0xFF): a writer putting long runs of
+// that text back with "\n" line ends copies them from the file inside the kernel (copy_file_range), so
+// an unchanged body never passes through the pages of the process.
+class FileOrigin {
+public:
+    // Takes over `fd`, the file whose bytes [0, size) `base` maps.
+    FileOrigin(int fd, const char* base, std::size_t size) noexcept : fd_(fd), base_(base), size_(size) {}
+    ~FileOrigin();
+    FileOrigin(const FileOrigin&) = delete;
+    FileOrigin& operator=(const FileOrigin&) = delete;
+
+    int fd() const noexcept { return fd_; }
+    // The file offset of `run` when it lies wholly inside the mapped text, else nothing.
+    std::optional<std::uint64_t> offset_of(std::string_view run) const noexcept;
+
+private:
+    int fd_;
+    const char* base_;
+    std::size_t size_;
+};
+
 struct RinexFile {
     std::shared_ptr<const TextBuffer> buffer;  // the whole text, line ends turned into "\n"
+    std::shared_ptr<const FileOrigin> origin;  // set for a mapped file that needs no change on the way out
     Lines header_lines;                        // up to and including the first line holding "END OF HEADER"
     Lines data_lines;                          // every line after it; the last may lack its "\n"
     double version = 0.0;                      // below 3.0: RINEX 2 layout
@@ -70,8 +95,9 @@ void normalise_line_ends(TextBuffer& buffer) noexcept;
 // cannot be read, std::invalid_argument (messages above) when it is not a RINEX file.
 RinexFile load_rinex_file(const std::filesystem::path& path);
 // The same with the file mapped instead of copied (TextBuffer::map_file): the pages of the page cache
-// serve as they are, a file with other line ends than "\n" pays the copy of the pages it rewrites. For
-// a short-lived process that only reads the file once (the command line), never for the window.
+// serve as they are, a file with other line ends than "\n" pays the copy of the pages it rewrites; a
+// file that needs no change on the way out keeps its origin (FileOrigin) for the writer. For a
+// short-lived process that only reads the file once (the command line), never for the window.
 RinexFile load_rinex_file_mapped(const std::filesystem::path& path);
 // The same from bytes already in memory (the line ending is detected from these bytes).
 RinexFile load_rinex_text(std::string_view bytes);
@@ -89,7 +115,9 @@ void _write_text_lines(const std::filesystem::path& path, std::string_view text,
 // reason when the file cannot be written.
 class RinexWriter {
 public:
-    RinexWriter(const std::filesystem::path& path, std::string_view newline);
+    // With an `origin` (and "\n" line ends), long runs of lines of the origin's text are copied from its
+    // file by the kernel instead of through memory.
+    RinexWriter(const std::filesystem::path& path, std::string_view newline, const FileOrigin* origin = nullptr);
     // Lines written end to end (each view used only during the call).
     void put(std::span<const std::string_view> lines);
     // Bytes already in their output form (encode_lines with the same line ending).
@@ -97,7 +125,11 @@ public:
     void commit();
 
 private:
+    // Writes a run of lines that follow each other in memory from the origin's file when it can.
+    bool put_from_origin(std::string_view run);
+
     std::string_view newline_;
+    const FileOrigin* origin_;
     AtomicStreamWriter w_;
 };
 
@@ -105,11 +137,13 @@ private:
 // that the work can be done on another thread than the writer's).
 std::string encode_lines(std::span<const std::string_view> lines, std::string_view newline);
 
-// The same for header and data lines written end to end, streamed without joining them first.
+// The same for header and data lines written end to end, streamed without joining them first (runs of
+// the origin's text copied from its file, see RinexWriter).
 void write_rinex_lines(const std::filesystem::path& path, std::span<const std::string_view> header_lines,
-                       std::span<const std::string_view> data_lines, std::string_view newline);
+                       std::span<const std::string_view> data_lines, std::string_view newline,
+                       const FileOrigin* origin = nullptr);
 
-// The whole file written back with its own line ending.
+// The whole file written back with its own line ending (from its origin when it has one).
 void write_rinex_file(const std::filesystem::path& path, const RinexFile& file);
 
 }  // namespace kelvora::engine

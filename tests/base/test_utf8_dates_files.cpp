@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -137,6 +139,50 @@ TEST(AtomicFile, StreamWriterPiecesPermissionsAndAbandon) {
     int entries = 0;
     for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir.path())) ++entries;
     EXPECT_EQ(entries, 1);
+}
+
+// Bytes copied from another open file by the kernel land between the buffered writes, in order; a
+// descriptor the kernel cannot copy from (a pipe) gives the same bytes from memory; a source that ends
+// before the bytes asked for fails and leaves the destination as it was.
+TEST(AtomicFile, CopyFromFileKeepsOrderFallsBackAndRefusesAShortSource) {
+    testing::TempDir dir;
+    std::string src_bytes;
+    for (int i = 0; i < 50'000; ++i) src_bytes += "line " + std::to_string(i) + "\n";
+    const auto src = dir / "src.txt";
+    write_file_atomic(src, src_bytes);
+    const int fd = ::open(src.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    const std::string_view middle = std::string_view(src_bytes).substr(1000, 300'000);
+    {
+        AtomicFileWriter w(dir / "copy.txt", 4096);
+        w.write("head,");
+        w.copy_from_file(fd, 1000, middle);
+        w.write(",tail");
+        w.commit();
+    }
+    EXPECT_EQ(*read_file_bytes(dir / "copy.txt"), "head," + std::string(middle) + ",tail");
+
+    int pipe_fds[2];
+    ASSERT_EQ(::pipe(pipe_fds), 0);
+    {
+        AtomicFileWriter w(dir / "piped.txt");
+        w.copy_from_file(pipe_fds[0], 0, "from memory");
+        w.commit();
+    }
+    ::close(pipe_fds[0]);
+    ::close(pipe_fds[1]);
+    EXPECT_EQ(*read_file_bytes(dir / "piped.txt"), "from memory");
+
+    write_file_atomic(dir / "short.txt", "old");
+    {
+        AtomicFileWriter w(dir / "short.txt");
+        EXPECT_THROW(w.copy_from_file(fd, src_bytes.size() - 10, std::string(100, 'x')), std::runtime_error);
+    }
+    ::close(fd);
+    EXPECT_EQ(*read_file_bytes(dir / "short.txt"), "old");
+    int entries = 0;
+    for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir.path())) ++entries;
+    EXPECT_EQ(entries, 4);  // no temporary file left
 }
 
 }  // namespace

@@ -133,6 +133,58 @@ TEST(LoadRinex, LineEndsBecomeLineFeedsAndComeBackOnWriting) {
     }
 }
 
+// A mapped file (the command line's load) gives the same lines, line ending and written bytes as a copied
+// one, whatever its line ends and bytes; only a file that needs no change on the way out keeps its
+// origin, so that its body (a few hundred KB here) is copied by the kernel.
+TEST(LoadRinex, MappedFileLoadsAndWritesAsACopiedOne) {
+    std::string body;
+    for (int i = 0; i < 4000; ++i)
+        body += "> 2024 01 01 00 00 " + std::to_string(10 + i % 50) + ".0000000  0  1\nG01  20000000.000\n";
+    const std::string lf = VERSION_304 + EOH + body;
+    std::string crlf;
+    for (char ch : lf) crlf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+    std::string high = lf;
+    high[lf.size() / 2] = '\xe9';
+    std::string form_feed = lf;
+    form_feed[lf.size() / 3] = '\f';
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool origin;
+    } cases[] = {
+        {"line feeds", lf, true},
+        {"no final line end", lf.substr(0, lf.size() - 1), true},
+        {"empty body", VERSION_304 + EOH, true},
+        {"short body", VERSION_304 + EOH + "> 1\n  x", true},
+        {"carriage returns and line feeds", crlf, false},
+        {"byte 0xE9 in the body", high, false},
+        {"form feed in the body", form_feed, true},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto in = dir / "in.rnx";
+        write_file(in, c.bytes);
+        const RinexFile copied = load_rinex_file(in);
+        const RinexFile mapped = load_rinex_file_mapped(in);
+        EXPECT_FALSE(copied.origin);
+        EXPECT_EQ(static_cast<bool>(mapped.origin), c.origin);
+        EXPECT_EQ(mapped.src_newline, copied.src_newline);
+        EXPECT_EQ(mapped.header_lines.to_strings(), copied.header_lines.to_strings());
+        EXPECT_EQ(mapped.data_lines.to_strings(), copied.data_lines.to_strings());
+        write_rinex_file(dir / "copied.rnx", copied);
+        write_rinex_file(dir / "mapped.rnx", mapped);
+        EXPECT_TRUE(read_file(dir / "mapped.rnx") == read_file(dir / "copied.rnx"));
+        // A header edited in memory beside the unchanged body from the file.
+        Lines header = derive_lines(mapped.header_lines);
+        header.set(0, header.arena().add("     3.04           OBSERVATION DATA    M   (edited)        RINEX VERSION / TYPE\n"));
+        write_rinex_lines(dir / "edited.rnx", header, mapped.data_lines, mapped.src_newline, mapped.origin.get());
+        const std::string want = encode_lines(header.views(), copied.src_newline) +
+                                 encode_lines(copied.data_lines.views(), copied.src_newline);
+        EXPECT_TRUE(read_file(dir / "edited.rnx") == want);
+    }
+}
+
 TEST(WriteTextLines, AppliesLineEndingAndQuestionMarks) {
     TempDir dir;
     auto out = dir / "o.txt";
@@ -230,6 +282,11 @@ TEST(RealFiles, LoadCountAndRoundTrip) {
         auto out = dir / ("copy-" + path.filename().string());
         write_rinex_file(out, f);
         EXPECT_TRUE(read_file(out) == read_file(path)) << "round trip differs";
+        // Mapped as the command line does, with its unchanged body copied from the file when it can be.
+        const RinexFile mapped = load_rinex_file_mapped(path);
+        EXPECT_EQ(mapped.data_lines.size(), f.data_lines.size());
+        write_rinex_file(out, mapped);
+        EXPECT_TRUE(read_file(out) == read_file(path)) << "round trip of the mapped file differs";
 
         auto it = want.find(path.filename().string());
         if (it == want.end()) continue;  // a file added later: loads and round-trips, nothing more known
