@@ -33,13 +33,24 @@ void point_toolkit_at_bundled_libraries(const fs::path& exe_dir) {
     }
 }
 
+namespace {
+
+// The name the process was started under, for the toolkit once it is needed.
+const char* start_argv0 = nullptr;
+
+// Tcl told where the program lives: only before the window or a box, so that a command-line run never
+// pays for the toolkit's start.
+void bring_up_toolkit() { ui::tk::init_tcl(start_argv0); }
+
+}  // namespace
+
 StartState init_global_state(int argc, char** argv) {
     const char* argv0 = argc > 0 ? argv[0] : nullptr;
     // 1. Facilities: printing never fails the program, the toolkit finds its libraries.
     std::signal(SIGPIPE, SIG_IGN);
     remember_start_name(argv0);
     point_toolkit_at_bundled_libraries(executable_dir());
-    ui::tk::init_tcl(argv0);
+    start_argv0 = argv0;
     // 2-3. Identity, platform flags and font roles are constants (program_identity.hpp, ui/).
     // 4. Executable kind.
     StartState s;
@@ -66,6 +77,7 @@ int program_main(const StartState& state, const std::vector<std::string>& args) 
             const std::string msg = startup_text("wrong_exe_cli", cli::_cli_exe_display_name());
             cli::_cli_out(msg, true);
             std::fflush(stderr);
+            bring_up_toolkit();
             _show_startup_error(startup_text("wrong_exe_title"), msg);
             return 2;
         }
@@ -81,6 +93,7 @@ int program_main(const StartState& state, const std::vector<std::string>& args) 
     if (has_cli_switch) return cli::run_cli(args);
     std::optional<std::string> initial_file;
     if (has_first) initial_file = args[0];
+    bring_up_toolkit();
     return run_windowed(initial_file);
 }
 

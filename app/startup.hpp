@@ -20,7 +20,8 @@ struct StartState {
 void point_toolkit_at_bundled_libraries(const std::filesystem::path& exe_dir);
 
 // Brings up the facilities (SIGPIPE ignored, TCL_LIBRARY/TK_LIBRARY pointed at the "tcl" and "tk"
-// folders beside the executable when they exist there, Tcl told where the program lives), then the
+// folders beside the executable when they exist there; Tcl is told where the program lives only once the
+// window or a box is needed, by program_main), then the
 // executable kind and the interface language detected from the locale. The fixed tables of the other
 // subsystems are compile-time constants and need no step here.
 StartState init_global_state(int argc, char** argv);

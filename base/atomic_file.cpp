@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -77,6 +78,10 @@ void AtomicFileWriter::fail(const char* what) {
     throw std::runtime_error(std::string(what) + " " + dest_.string() + ": " + std::strerror(err));
 }
 
+namespace {
+constexpr std::size_t WRITE_THROUGH_BYTES = std::size_t{64} << 10;
+}  // namespace
+
 void AtomicFileWriter::write_through(const char* p, std::size_t left) {
     while (left > 0) {
         const ssize_t w = ::write(fd_, p, left);
@@ -100,7 +105,9 @@ char* AtomicFileWriter::reserve(std::size_t n) {
 }
 
 void AtomicFileWriter::write(std::string_view bytes) {
-    if (bytes.size() >= cap_) {
+    // Long pieces (a converted chunk, a run of a loaded file) go to the file from where they are: copying
+    // them through the buffer would cost a copy and fresh pages for the buffer.
+    if (bytes.size() >= std::min(cap_, WRITE_THROUGH_BYTES)) {
         flush();
         write_through(bytes.data(), bytes.size());
         return;

@@ -25,7 +25,8 @@ public:
     AtomicFileWriter(const AtomicFileWriter&) = delete;
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
-    // Bytes at least as long as the buffer go straight to the file.
+    // Bytes at least as long as the buffer, or 64 KB and more, go straight to the file (after what the
+    // buffer holds).
     void write(std::string_view bytes);
     // Room for at least `n` bytes at the end of the buffer (n no larger than the buffer); the caller
     // writes into it and then calls advance() with what it used.

@@ -59,9 +59,18 @@ bool write_converting(const fs::path& path, const engine::DowngradeJob& job, con
                       std::string_view newline, const std::function<void()>& announce) {
     engine::RinexWriter w(path, newline);
     w.put(job.header().views());
+    // A converted chunk is one text that needs no change for a "\n" output: it is written as it stands.
+    struct Piece {
+        engine::Lines lines;
+        engine::OutputPiece encoded;
+    };
     const std::int64_t emptied = job.convert_body(
-        data, [newline](engine::Lines&& chunk) { return engine::encode_lines(chunk.views(), newline); },
-        [&](std::string&& bytes) { w.put_encoded(bytes); });
+        data,
+        [newline](engine::Lines&& chunk) {
+            engine::OutputPiece encoded = engine::output_piece(chunk.views(), newline);
+            return Piece{std::move(chunk), std::move(encoded)};
+        },
+        [&](Piece&& piece) { w.put_encoded(piece.encoded.bytes()); });
     if (emptied > 0) return false;
     announce();
     w.commit();

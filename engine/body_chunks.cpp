@@ -18,7 +18,7 @@ std::vector<LineRange> body_chunks(std::span<const std::string_view> lines, doub
     if (target_bytes == 0) {
         std::size_t total = 0;
         for (std::string_view line : lines) total += line.size();
-        const std::size_t share = total / (std::size_t{4} * worker_count(SIZE_MAX));
+        const std::size_t share = total / (std::size_t{16} * worker_count(SIZE_MAX));
         target_bytes = std::clamp<std::size_t>(share, std::size_t{64} << 10, std::size_t{1} << 20);
     }
     std::size_t first = 0, bytes = 0;

@@ -22,8 +22,9 @@ struct LineRange {
 };
 
 // Ranges covering `lines` exactly, in order, each about `target_bytes` long (one range for a body too
-// small to cut, or one that cannot be cut). 0 picks the size: a few chunks per core, between 64 KB and
-// 1 MB, so that the cores share the work evenly and the chunks in flight stay small.
+// small to cut, or one that cannot be cut). 0 picks the size: sixteen chunks per core, between 64 KB and
+// 1 MB, so that the cores share the work evenly and the chunks in flight stay small (their buffers are
+// then used again by the chunks after them, in pages already in memory).
 std::vector<LineRange> body_chunks(std::span<const std::string_view> lines, double version,
                                    std::size_t target_bytes = 0);
 

@@ -232,8 +232,8 @@ DowngradeJob DowngradeJob::prepare(const Lines& header_lines, const Lines& data_
 }
 
 // One chunk of a RINEX 3/4 body: the systems RINEX 2 cannot hold removed, then the RINEX 2 layout.
-Lines DowngradeJob::convert_chunk(const Lines& chunk, std::int64_t* dropped) const {
-    return convert_data_v3_to_v2(filter_data_by_constellation(chunk, src_version_, removed_), plan_, dropped);
+Lines DowngradeJob::convert_chunk(const Lines& chunk, std::int64_t* dropped, TextRecycler* recycler) const {
+    return convert_data_v3_to_v2(filter_data_by_constellation(chunk, src_version_, removed_), plan_, dropped, recycler);
 }
 
 Lines DowngradeJob::finish_header(const Lines& converted_data) const {

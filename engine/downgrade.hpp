@@ -15,6 +15,7 @@
 // out without the whole converted body in memory. downgrade_rinex runs both and collects the chunks.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -68,11 +69,12 @@ public:
         }
         const std::vector<LineRange> chunks = body_chunks(data_lines.views(), src_version_);
         std::int64_t emptied = 0;
+        const auto recycler = std::make_shared<TextRecycler>();
         for_each_in_order(
             chunks.size(),
             [&](std::size_t k) {
                 std::int64_t dropped = 0;
-                Lines out = convert_chunk(chunk_lines(data_lines, chunks[k]), &dropped);
+                Lines out = convert_chunk(chunk_lines(data_lines, chunks[k]), &dropped, recycler.get());
                 return std::make_pair(on_worker(std::move(out)), dropped);
             },
             [&](auto&& done) {
@@ -86,7 +88,7 @@ public:
     Lines finish_header(const Lines& converted_data) const;
 
 private:
-    Lines convert_chunk(const Lines& chunk, std::int64_t* dropped) const;
+    Lines convert_chunk(const Lines& chunk, std::int64_t* dropped, TextRecycler* recycler) const;
 
     Lines header_;
     std::vector<std::string> warnings_;

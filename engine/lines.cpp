@@ -106,6 +106,45 @@ std::string Lines::join() const {
 
 std::vector<std::string> Lines::to_strings() const { return {items_.begin(), items_.end()}; }
 
+std::shared_ptr<std::string> TextRecycler::take(std::size_t reserve) {
+    std::unique_ptr<std::string> text;
+    {
+        std::lock_guard lock(m_);
+        if (!free_.empty()) {
+            text = std::move(free_.back());
+            free_.pop_back();
+        }
+    }
+    if (!text) text = std::make_unique<std::string>();
+    text->clear();
+    text->reserve(reserve);
+    std::weak_ptr<TextRecycler> home = weak_from_this();
+    return std::shared_ptr<std::string>(text.release(), [home](std::string* t) {
+        if (auto r = home.lock()) r->give_back(t);
+        else delete t;
+    });
+}
+
+void TextRecycler::give_back(std::string* text) noexcept {
+    std::unique_ptr<std::string> owned(text);
+    std::lock_guard lock(m_);
+    // As many as a pass can have in flight; beyond that (a pass that keeps its results) they are freed.
+    if (free_.size() < 64) {
+        try {
+            free_.push_back(std::move(owned));
+        } catch (...) {
+        }
+    }
+}
+
+std::string_view contiguous_text(std::span<const std::string_view> lines) noexcept {
+    if (lines.empty()) return {};
+    for (std::size_t i = 1; i < lines.size(); ++i)
+        if (lines[i - 1].data() + lines[i - 1].size() != lines[i].data()) return {};
+    const std::string_view first = lines.front(), last = lines.back();
+    return {first.data(), static_cast<std::size_t>(last.data() + last.size() - first.data())};
+}
+
 Lines derive_lines(const Lines& source) {
     Lines out;
     out.share_storage_of(source);

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <initializer_list>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <string>
 #include <string_view>
@@ -143,6 +144,25 @@ private:
     std::vector<std::shared_ptr<const void>> owners_;
     std::shared_ptr<LineArena> arena_;
 };
+
+// Text buffers handed back once the lists that point into them are gone, so that the next chunk of a pass
+// writes into pages already in memory instead of fresh ones (each fresh page costs a fault). Held by the
+// pass (shared_ptr); a buffer let go after the pass has ended is freed.
+class TextRecycler : public std::enable_shared_from_this<TextRecycler> {
+public:
+    // An empty buffer with room for at least `reserve` bytes; it comes back here when its last holder
+    // lets go of it. Any thread.
+    std::shared_ptr<std::string> take(std::size_t reserve);
+
+private:
+    void give_back(std::string* text) noexcept;
+    std::mutex m_;
+    std::vector<std::unique_ptr<std::string>> free_;
+};
+
+// The bytes from the first line to the end of the last when every line follows the one before it in one
+// buffer (a run of a loaded file, a converted chunk); an empty view otherwise or for no bytes at all.
+std::string_view contiguous_text(std::span<const std::string_view> lines) noexcept;
 
 // A new list holding the views of `source` (sharing its storage), ready for lines to be added or replaced.
 Lines derive_lines(const Lines& source);

@@ -3,13 +3,15 @@
 // exist at once (done and not yet consumed, or being made), so memory stays bounded whatever n is. An
 // exception thrown by `work(k)` reaches the caller when result k's turn comes (the results before it are
 // consumed first, exactly as a loop over k would do); one thrown by `consume` stops everything at once.
-// The workers never touch what the consumer does: each works on its own k.
+// The workers never touch what the consumer does: each works on its own k. The workers are threads of the
+// process's worker pool (TaskGroup); work started on one of them runs on that thread alone.
 #pragma once
 #include <algorithm>
 #include <condition_variable>
 #include <cstdint>
 #include <cstddef>
 #include <exception>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -24,10 +26,37 @@ inline unsigned worker_count(std::size_t n) noexcept {
     return static_cast<unsigned>(std::min<std::size_t>(hw, n));
 }
 
+// Copies of one task running on the threads of the process's worker pool, which are started once and
+// kept for the passes that follow (a pass no longer pays for starting and stopping its threads). Every
+// copy starts at once: the pool starts another thread when none is idle, so a group never waits for
+// another group's copies to end. Copies must not throw.
+class TaskGroup {
+public:
+    TaskGroup(unsigned copies, std::function<void()> task);
+    ~TaskGroup() { wait(); }
+    TaskGroup(const TaskGroup&) = delete;
+    TaskGroup& operator=(const TaskGroup&) = delete;
+    // Returns once every copy has returned.
+    void wait() noexcept;
+    // Called by the pool when a copy has returned.
+    void copy_done() noexcept;
+    const std::function<void()>& task() const noexcept { return task_; }
+
+    // True on a thread of the pool: work started there runs on that thread alone, since the pool's
+    // threads are already spread over the cores.
+    static bool on_worker() noexcept;
+
+private:
+    std::function<void()> task_;
+    std::mutex m_;
+    std::condition_variable done_;
+    unsigned left_ = 0;
+};
+
 template <class Work, class Consume>
 void for_each_in_order(std::size_t n, Work&& work, Consume&& consume) {
     using Result = decltype(work(std::size_t{}));
-    const unsigned threads = worker_count(n);
+    const unsigned threads = TaskGroup::on_worker() ? 1 : worker_count(n);
     if (threads <= 1) {
         for (std::size_t k = 0; k < n; ++k) consume(work(k));
         return;
@@ -70,18 +99,17 @@ void for_each_in_order(std::size_t n, Work&& work, Consume&& consume) {
         }
     };
 
-    std::vector<std::thread> pool;
-    pool.reserve(threads);
+    std::optional<TaskGroup> group;
     auto finish = [&] {
         {
             std::lock_guard lock(m);
             stop = true;
         }
         taken.notify_all();
-        for (auto& t : pool) t.join();
+        if (group) group->wait();
     };
     try {
-        for (unsigned t = 0; t < threads; ++t) pool.emplace_back(worker);
+        group.emplace(threads, worker);
         for (std::size_t k = 0; k < n; ++k) {
             std::optional<Result> value;
             {

@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 
 #include <array>
+#include <cstring>
+#include <memory>
 #include <stdexcept>
 
 #include "base/numbers.hpp"
@@ -105,15 +107,52 @@ std::optional<double> clock_offset_v3(std::string_view line) noexcept {
 
 bool is_blank(std::string_view s) noexcept { return trim(s).empty(); }
 
-// Appends each "\n"-terminated line of `text` to `out` (copied into its arena).
-void push_text_lines(Lines& out, std::string_view text) {
-    std::size_t start = 0;
-    for (std::size_t p = 0; p < text.size(); ++p)
-        if (text[p] == '\n') {
-            out.push_new(text.substr(start, p + 1 - start));
-            start = p + 1;
+// The converted lines of one body, written end to end into one text as they are made (no per-line copy,
+// no second pass to join them), with the end of every line recorded so that the list keeps the lines
+// exactly as they were made, source lines with a rarer line end among them.
+class LineTextBuilder {
+public:
+    LineTextBuilder(std::size_t reserve_bytes, TextRecycler* recycler)
+        : text_(recycler ? recycler->take(reserve_bytes) : std::make_shared<std::string>()) {
+        text_->reserve(reserve_bytes);
+    }
+    std::string& text() noexcept { return *text_; }
+    // Records the lines appended to the text since the last call, each ended by "\n".
+    void end_formatted_lines() {
+        const std::string& t = *text_;
+        const char* base = t.data();
+        for (const char* p = base + marked_; p < base + t.size();) {
+            const void* nl = std::memchr(p, '\n', static_cast<std::size_t>(base + t.size() - p));
+            if (!nl) break;
+            p = static_cast<const char*>(nl) + 1;
+            ends_.push_back(static_cast<std::size_t>(p - base));
         }
-}
+        marked_ = t.size();
+    }
+    // Appends one source line as it stands, whatever ends it.
+    void copy_line(std::string_view line) {
+        text_->append(line);
+        marked_ = text_->size();
+        ends_.push_back(marked_);
+    }
+    Lines finish() {
+        Lines out;
+        out.keep_alive(text_);
+        out.reserve(ends_.size());
+        const char* base = text_->data();
+        std::size_t start = 0;
+        for (std::size_t end : ends_) {
+            out.push_back(std::string_view(base + start, end - start));
+            start = end;
+        }
+        return out;
+    }
+
+private:
+    std::shared_ptr<std::string> text_;
+    std::vector<std::size_t> ends_;
+    std::size_t marked_ = 0;
+};
 
 }  // namespace
 
@@ -137,7 +176,8 @@ std::string _format_v2_obs_lines(std::span<const std::string_view> slot_values) 
     return out;
 }
 
-Lines convert_data_v3_to_v2(const Lines& data_lines, const DowngradePlan& plan, std::int64_t* dropped_epochs) {
+Lines convert_data_v3_to_v2(const Lines& data_lines, const DowngradePlan& plan, std::int64_t* dropped_epochs,
+                            TextRecycler* recycler) {
     // Per system letter: for each output code, the index of its field in the record, or -1.
     std::array<std::vector<int>, 128> slot_index;
     std::array<std::size_t, 128> n_fields{};
@@ -150,10 +190,11 @@ Lines convert_data_v3_to_v2(const Lines& data_lines, const DowngradePlan& plan, 
     }
     const std::size_t n_codes = plan.v2_codes.size();
 
-    Lines out;
-    out.share_storage_of(data_lines);
-    out.reserve(data_lines.size() + data_lines.size() / 4);
-    std::string epoch_text, obs_text;
+    // The converted text is about as long as the source or shorter (fields dropped, RINEX 2 lines trimmed).
+    std::size_t source_bytes = 0;
+    for (std::string_view line : data_lines) source_bytes += line.size();
+    LineTextBuilder out(source_bytes + source_bytes / 8, recycler);
+    std::string& text = out.text();
     std::vector<std::string_view> ids, slots(n_codes);
     std::vector<std::size_t> rec_lines;
     const std::size_t n = data_lines.size();
@@ -166,7 +207,6 @@ Lines convert_data_v3_to_v2(const Lines& data_lines, const DowngradePlan& plan, 
         auto fn = _epoch_flag_n_v3v4(epoch);
         int flag = fn ? fn->flag : 0;
         auto dt = parse_epoch_header_v3v4(epoch);
-        epoch_text.clear();
         if (is_observation_flag(flag)) {
             if (!dt)
                 throw std::invalid_argument("Ligne d'époque illisible : " + std::string(without_line_end(epoch)));
@@ -183,8 +223,7 @@ Lines convert_data_v3_to_v2(const Lines& data_lines, const DowngradePlan& plan, 
                 i = j;
                 continue;
             }
-            append_epoch_lines(epoch_text, dt, flag, ids, clock_offset_v3(epoch), static_cast<int>(ids.size()), epoch);
-            push_text_lines(out, epoch_text);
+            append_epoch_lines(text, dt, flag, ids, clock_offset_v3(epoch), static_cast<int>(ids.size()), epoch);
             for (std::size_t r : rec_lines) {
                 std::string_view rec = without_line_end(data_lines[r]);
                 auto l = static_cast<unsigned char>(rec[0]) & 0x7F;
@@ -193,18 +232,17 @@ Lines convert_data_v3_to_v2(const Lines& data_lines, const DowngradePlan& plan, 
                     slots[c] = (idx >= 0 && static_cast<std::size_t>(idx) < n_fields[l]) ? field_of(rec, static_cast<std::size_t>(idx))
                                                                                      : std::string_view{};
                 }
-                obs_text.clear();
-                append_obs_lines(obs_text, slots);
-                push_text_lines(out, obs_text);
+                append_obs_lines(text, slots);
             }
+            out.end_formatted_lines();
         } else {
-            append_epoch_lines(epoch_text, dt, flag, {}, std::nullopt, static_cast<int>(j - i - 1), epoch);
-            push_text_lines(out, epoch_text);
-            for (std::size_t k = i + 1; k < j; ++k) out.push_back(data_lines[k]);
+            append_epoch_lines(text, dt, flag, {}, std::nullopt, static_cast<int>(j - i - 1), epoch);
+            out.end_formatted_lines();
+            for (std::size_t k = i + 1; k < j; ++k) out.copy_line(data_lines[k]);
         }
         i = j;
     }
-    return out;
+    return out.finish();
 }
 
 }  // namespace kelvora::engine

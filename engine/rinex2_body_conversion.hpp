@@ -40,7 +40,9 @@ std::string _format_v2_obs_lines(std::span<const std::string_view> slot_values);
 // The RINEX 2 body. An observation epoch left without records (emptied by the reduction to the kept
 // systems) is dropped, and counted in `dropped_epochs` when given; event epochs always stay. The seconds of
 // each epoch line keep the source's digits (up to seven decimals). Throws std::invalid_argument when an
-// observation epoch's date cannot be read.
-Lines convert_data_v3_to_v2(const Lines& data_lines, const DowngradePlan& plan, std::int64_t* dropped_epochs = nullptr);
+// observation epoch's date cannot be read. The converted lines are one text, taken from `recycler` when
+// given (a pass over many chunks).
+Lines convert_data_v3_to_v2(const Lines& data_lines, const DowngradePlan& plan, std::int64_t* dropped_epochs = nullptr,
+                            TextRecycler* recycler = nullptr);
 
 }  // namespace kelvora::engine

@@ -499,14 +499,8 @@ void RinexWriter::put(std::span<const std::string_view> lines) {
         [&](std::size_t k) {
             const auto piece = lines.subspan(cuts[k], cuts[k + 1] - cuts[k]);
             EncodedPiece out;
-            const std::string_view first = piece.front(), last = piece.back();
-            const bool contiguous = piece.size() == 1 || [&] {
-                for (std::size_t i = 1; i < piece.size(); ++i)
-                    if (piece[i - 1].data() + piece[i - 1].size() != piece[i].data()) return false;
-                return true;
-            }();
-            if (lf && contiguous) {
-                const std::string_view run(first.data(), static_cast<std::size_t>(last.data() + last.size() - first.data()));
+            const std::string_view run = lf ? contiguous_text(piece) : std::string_view{};
+            if (!run.empty()) {
                 out.in_origin = origin_ && origin_->offset_of(run);  // needs no change: no byte to look at
                 if (out.in_origin || !has_high_bytes(run)) {
                     out.bytes = run;
@@ -518,13 +512,29 @@ void RinexWriter::put(std::span<const std::string_view> lines) {
             return out;
         },
         [&](EncodedPiece&& piece) {
-            if (!(piece.in_origin && put_from_origin(piece.bytes))) w_.write(piece.bytes);
+            // An encoded piece's view is taken here: short text may live inside the string, which moved.
+            const std::string_view bytes = piece.owned.empty() ? piece.bytes : std::string_view(piece.owned);
+            if (!(piece.in_origin && put_from_origin(bytes))) w_.write(bytes);
         });
 }
 
 void RinexWriter::put_encoded(std::string_view bytes) { w_.write(bytes); }
 
 void RinexWriter::commit() { w_.commit(); }
+
+OutputPiece output_piece(std::span<const std::string_view> lines, std::string_view newline) {
+    OutputPiece out;
+    if (checked_newline(newline) == "\n") {
+        const std::string_view run = contiguous_text(lines);
+        if (run.size() > 0 && !has_high_bytes(run)) {
+            out.shared = run;
+            return out;
+        }
+    }
+    out.owned = encode_lines(lines, newline);
+    out.is_owned = true;
+    return out;
+}
 
 std::string encode_lines(std::span<const std::string_view> lines, std::string_view newline) {
     newline = checked_newline(newline);

@@ -137,6 +137,17 @@ private:
 // that the work can be done on another thread than the writer's).
 std::string encode_lines(std::span<const std::string_view> lines, std::string_view newline);
 
+// Lines in their output form, made on any thread: the lines' own bytes when they follow one another in
+// one buffer and need no change (line ending "\n", no byte 0x80-0xFF), which the caller then keeps alive,
+// else an encoded copy. The view is taken when the piece is used, so a piece can be moved around first.
+struct OutputPiece {
+    std::string owned;
+    std::string_view shared;
+    bool is_owned = false;
+    std::string_view bytes() const noexcept { return is_owned ? std::string_view(owned) : shared; }
+};
+OutputPiece output_piece(std::span<const std::string_view> lines, std::string_view newline);
+
 // The same for header and data lines written end to end, streamed without joining them first (runs of
 // the origin's text copied from its file, see RinexWriter).
 void write_rinex_lines(const std::filesystem::path& path, std::span<const std::string_view> header_lines,

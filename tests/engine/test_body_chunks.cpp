@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/body_chunks.hpp"
@@ -78,6 +80,65 @@ TEST(OrderedParallel, ResultsArriveInOrderAndAFailureAfterTheResultsBeforeIt) {
                          if (v == 3) throw std::runtime_error("stop");
                      }),
                  std::runtime_error);
+}
+
+// The worker threads are kept between passes: passes started inside a worker's work or inside a consumer,
+// and passes run at once from several threads, all finish with their results in order.
+TEST(OrderedParallel, NestedAndConcurrentPassesOnTheKeptWorkers) {
+    auto squares_sum = [](std::size_t n) {
+        std::size_t sum = 0, next = 0;
+        bool in_order = true;
+        for_each_in_order(
+            n, [](std::size_t k) { return k * k; },
+            [&](std::size_t v) {
+                in_order = in_order && v == next * next;
+                ++next;
+                sum += v;
+            });
+        return in_order ? sum : 0;
+    };
+    const std::size_t want = 199 * 200 * 399 / 6;
+    std::vector<std::size_t> seen;
+    for_each_in_order(
+        64, [&](std::size_t k) { return squares_sum(200) + k; },  // a pass inside the work
+        [&](std::size_t v) { seen.push_back(v + squares_sum(200) - want); });  // and inside the consumer
+    ASSERT_EQ(seen.size(), 64u);
+    for (std::size_t k = 0; k < seen.size(); ++k) EXPECT_EQ(seen[k], want + k);
+
+    std::vector<std::thread> callers;
+    std::atomic<int> good{0};
+    for (int t = 0; t < 6; ++t)
+        callers.emplace_back([&] {
+            for (int r = 0; r < 20; ++r)
+                if (squares_sum(200) == want) ++good;
+        });
+    for (auto& t : callers) t.join();
+    EXPECT_EQ(good.load(), 120);
+}
+
+// A converted chunk is one text, and its list keeps every line as it was made or copied: a record of an
+// event ended by a form feed and a last line without its end stay lines of their own.
+TEST(ChunkedConversion, ConvertedLinesAreOneTextKeepingTheirEnds) {
+    auto hl = [](std::string value, std::string label) {
+        value.resize(60, ' ');
+        label.resize(20, ' ');
+        return value + label + "\n";
+    };
+    const std::vector<std::string> header_texts{hl("     3.04           OBSERVATION DATA    M", "RINEX VERSION / TYPE"),
+                                                hl("G    2 C1C L1C", "SYS / # / OBS TYPES"), hl("", "END OF HEADER")};
+    const Lines header = Lines::from_texts(header_texts);
+    const DowngradePlan plan = _build_v2_downgrade_plan(header.views(), "CPWYMNSLXIQ");
+    const Lines body = Lines::from_texts({"> 2024 03 01 00 00  0.0000000  0  1\n", "G01  20000000.123  105000000.123\n",
+                                          "> 2024 03 01 00 00 30.0000000  4  2\n", "first record\f", "last record"});
+    const auto recycler = std::make_shared<TextRecycler>();
+    for (TextRecycler* r : {static_cast<TextRecycler*>(nullptr), recycler.get(), recycler.get()}) {
+        const Lines out = convert_data_v3_to_v2(body, plan, nullptr, r);
+        EXPECT_EQ(out.to_strings(), (std::vector<std::string>{" 24  3  1  0  0  0.0000000  0  1G01\n",
+                                                              "  20000000.123  105000000.123\n",
+                                                              " 24  3  1  0  0 30.0000000  4  2\n", "first record\f",
+                                                              "last record"}));
+        EXPECT_EQ(contiguous_text(out.views()), out.join());
+    }
 }
 
 // Every shared RINEX 3/4 file converted one epoch a chunk, in small chunks and in the chunks the engine
