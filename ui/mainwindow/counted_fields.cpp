@@ -1,5 +1,8 @@
 // Counted field rows (caption, length-limited entry, counter) and the three sections made of them:
 // marker, observer and agency, receiver and antenna.
+#include <memory>
+#include <optional>
+
 #include "settings/i18n.hpp"
 #include "ui/fonts.hpp"
 #include "ui/mainwindow/header_sections.hpp"
@@ -60,27 +63,107 @@ std::string counter_row(tk::Interp& in, const std::string& path, int columns) {
     return path;
 }
 
+// A group of counted fields that lays itself out for the width it has: side by side (each caption and
+// entry with its counter under it), or one field per line with the captions as wide as the widest, so the
+// entries line up, when side by side they would not fit (the left column at the window's start or minimum
+// width). It decides again whenever its width changes; the choice changes only the packing.
+struct FieldGroup {
+    std::string frame;
+    std::vector<std::string> cells, grids, captions, entries;
+    std::vector<int> widths;          // the entries' widths in characters
+    std::vector<int> side_chars;      // ... and side by side
+    std::vector<int> gaps;            // pixels right of each cell side by side
+    std::vector<int> caption_gaps;    // pixels right of each caption
+    int side_by_side_px = 0;          // the width the cells need side by side
+    std::optional<bool> lines;
+
+    void lay_out(tk::Interp& in) {
+        const auto px = [&](std::initializer_list<tk::Word> words) { return std::stoi(in.call(words)); };
+        // Side by side while every entry keeps its side-by-side characters beside its caption. The widths are those measured at the build, so the answer for a
+        // given width never depends on the layout chosen before.
+        const int need = side_by_side_px;
+        const bool want_lines = need > px({"winfo", "width", frame});
+        if (lines == want_lines) return;
+        lines = want_lines;
+        int caption_px = 0;   // the widest caption with the space right of it
+        for (std::size_t i = 0; i < captions.size(); ++i)
+            caption_px = std::max(caption_px, px({"winfo", "reqwidth", captions[i]}) + caption_gaps[i]);
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            in.call({"pack", "forget", cells[i]});
+            if (want_lines)
+                in.call({"pack", cells[i], "-side", "top", "-fill", "x", "-pady", Pad{i == 0 ? "0" : "2", "0"}});
+            else
+                in.call({"pack", cells[i], "-side", "left", "-fill", "x", "-expand", 1, "-padx",
+                         Pad{"0", std::to_string(gaps[i])}});
+            in.call({"grid", "columnconfigure", grids[i], 0, "-minsize", want_lines ? caption_px : 0});
+            // Side by side the cells ask for what fits and share the rest (pack gives a cell only what is
+            // left after the cells before it).
+            in.call({entries[i], "configure", "-width", want_lines ? widths[i] : side_chars[i]});
+        }
+    }
+};
+
+// Builds the group `name` of `fields` in the section `path`, packed under what the section holds. Returns
+// the entries' paths in the order of `fields`.
+std::vector<std::string> field_group(ZezovUvirazGUI& w, const std::string& path, const std::string& name,
+                                     const std::vector<CountedField>& fields, Pad pady = {"0", "0"}) {
+    tk::Interp& in = w.root();
+    auto group = std::make_shared<FieldGroup>();
+    group->frame = path + "." + name;
+    in.call({"frame", group->frame, "-bg", palette().CARD_BG});
+    in.call({"pack", group->frame, "-fill", "x", "-pady", pady});
+    std::vector<std::string> entries;
+    for (const CountedField& f : fields) {
+        const std::string key(f.key);
+        const std::string cell = group->frame + ".f_" + key;
+        in.call({"frame", cell, "-bg", palette().CARD_BG});
+        const std::string grid = section_grid(in, cell, "g", {{1, 1}});
+        const std::string counters = counter_row(in, cell + ".c", 1);
+        CountedField own = f;
+        own.entry_gap = 0;   // the cell's packing keeps the gap
+        entries.push_back(build_counted_field(w, grid, counters, 0, 0, own));
+        group->entries.push_back(entries.back());
+        group->widths.push_back(f.width);
+        group->side_chars.push_back(std::min(f.width, f.side_by_side_chars));
+        in.call({"pack", counters, "-fill", "x"});
+        group->cells.push_back(cell);
+        group->grids.push_back(grid);
+        group->captions.push_back(grid + ".cap_" + key);
+        group->gaps.push_back(f.entry_gap);
+        group->caption_gaps.push_back(f.caption_gap);
+    }
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const auto px = [&](const std::string& widget) { return std::stoi(in.call({"winfo", "reqwidth", widget})); };
+        const int width = std::max(1, group->widths[i]);
+        group->side_by_side_px += px(group->captions[i]) + group->caption_gaps[i] + group->gaps[i] +
+                                  px(group->entries[i]) * group->side_chars[i] / width;
+    }
+    group->lay_out(in);
+    in.call({"bind", group->frame, "<Configure>", w.owner().command([group, &in] { group->lay_out(in); })});
+    return entries;
+}
+
 class MarkerSection : public FormSection {
 public:
     void build(ZezovUvirazGUI& w, const std::string& path) override {
         tk::Interp& in = w.root();
         FormState& f = w.form();
         open_form_section(w, path, "sec_marker");
-        const std::string grid = section_grid(in, path, "grid", {{1, 1}, {3, 1}, {5, 1}});
-        const std::string hint = grid + ".hint";
-        in.call({"label", hint, "-text", "", "-bg", palette().CARD_BG, "-fg", palette().TEXT_DIM, "-font", ui_font(8),
-                 "-anchor", "w"});
-        in.call({"grid", hint, "-row", 0, "-column", 4, "-columnspan", 2, "-sticky", "w"});
-        w.set_widget("_lbl_marker_type_hint", hint);
-        const std::string counters = counter_row(in, path + ".counters", 3);
-        const std::string name = build_counted_field(
-            w, grid, counters, 1, 0, {"marker_name", &f.marker.name, 25, 60, "_lbl_marker_name_err", "w", "w", 8, 20});
+        const auto entries = field_group(
+            w, path, "fields",
+            {{"marker_name", &f.marker.name, 25, 60, "_lbl_marker_name_err", "w", "w", 8, 20},
+             {"marker_number", &f.marker.number, 20, 20, "_lbl_marker_number_err", "w", "w", 8, 20},
+             {"marker_type", &f.marker.type, 20, 20, "_lbl_marker_type_err", "w", "w", 8, 0}});
+        const std::string& name = entries[0];
+        const std::string& type = entries[2];
         _attach_path_tooltip(w.owner(), name, f.marker.name);
-        build_counted_field(w, grid, counters, 1, 1,
-                            {"marker_number", &f.marker.number, 20, 20, "_lbl_marker_number_err", "w", "w", 8, 20});
-        const std::string type = build_counted_field(
-            w, grid, counters, 1, 2, {"marker_type", &f.marker.type, 20, 20, "_lbl_marker_type_err", "e", "e", 8, 0});
-        in.call({"pack", counters, "-fill", "x"});
+        // The hint of MARKER TYPE stands on its counter's line, on the right.
+        const std::string type_counters = path + ".fields.f_marker_type.c";
+        const std::string hint = type_counters + ".hint";
+        in.call({"label", hint, "-text", "", "-bg", palette().CARD_BG, "-fg", palette().TEXT_DIM, "-font", ui_font(8),
+                 "-anchor", "e"});
+        in.call({"grid", hint, "-row", 0, "-column", 1, "-sticky", "e"});
+        w.set_widget("_lbl_marker_type_hint", hint);
         w.set_widget("_ent_marker_name", name);
         w.set_widget("_ent_marker_type", type);
         w._set_marker_type_enabled(std::nullopt);
@@ -90,16 +173,11 @@ public:
 class ObserverSection : public FormSection {
 public:
     void build(ZezovUvirazGUI& w, const std::string& path) override {
-        tk::Interp& in = w.root();
         FormState& f = w.form();
         open_form_section(w, path, "sec_observer");
-        const std::string grid = section_grid(in, path, "grid", {{1, 1}, {3, 1}});
-        const std::string counters = counter_row(in, path + ".counters", 2);
-        build_counted_field(w, grid, counters, 0, 0,
-                            {"observer", &f.observer.observer, 25, 20, "_lbl_observer_err", "w", "w", 8, 20});
-        build_counted_field(w, grid, counters, 0, 1,
-                            {"agency", &f.observer.agency, 25, 40, "_lbl_agency_err", "e", "e", 8, 0});
-        in.call({"pack", counters, "-fill", "x"});
+        field_group(w, path, "fields",
+                    {{"observer", &f.observer.observer, 25, 20, "_lbl_observer_err", "w", "w", 8, 20, 20},
+                     {"agency", &f.observer.agency, 25, 40, "_lbl_agency_err", "w", "w", 8, 0, 20}});
     }
 };
 
@@ -140,19 +218,16 @@ public:
         FormState& f = w.form();
         auto& r = f.rec_ant;
         open_form_section(w, path, "sec_rec_ant");
-        const std::string rec = section_grid(in, path, "rec", {{1, 2}, {3, 2}, {5, 1}});
-        const std::string rec_cnt = counter_row(in, path + ".rec_cnt", 3);
-        build_counted_field(w, rec, rec_cnt, 0, 0, {"rec_number", &r.rec_number, 16, 20, "_lbl_rec_num_err", "w", "w", 6, 10});
-        build_counted_field(w, rec, rec_cnt, 0, 1, {"rec_type", &r.rec_type, 16, 20, "_lbl_rec_typ_err", "center", "ew", 6, 10});
-        build_counted_field(w, rec, rec_cnt, 0, 2, {"rec_vers", &r.rec_vers, 10, 20, "_lbl_rec_ver_err", "e", "e", 6, 0});
-        in.call({"pack", rec_cnt, "-fill", "x"});
-
-        const std::string ant = section_grid(in, path, "ant", {{1, 2}, {3, 2}}, {"6", "0"});
-        const std::string ant_cnt = counter_row(in, path + ".ant_cnt", 2);
-        build_counted_field(w, ant, ant_cnt, 0, 0, {"ant_number", &r.ant_number, 16, 20, "_lbl_ant_num_err", "w", "w", 6, 10});
-        const std::string type =
-            build_counted_field(w, ant, ant_cnt, 0, 1, {"ant_type", &r.ant_type, 20, 20, "_lbl_ant_typ_err", "e", "e", 6, 0});
-        in.call({"pack", ant_cnt, "-fill", "x"});
+        field_group(w, path, "rec",
+                    {{"rec_number", &r.rec_number, 16, 20, "_lbl_rec_num_err", "w", "w", 6, 10},
+                     {"rec_type", &r.rec_type, 16, 20, "_lbl_rec_typ_err", "w", "w", 6, 10, 16},
+                     {"rec_vers", &r.rec_vers, 20, 20, "_lbl_rec_ver_err", "w", "w", 6, 0, 20}});
+        const auto entries =
+            field_group(w, path, "ant",
+                        {{"ant_number", &r.ant_number, 16, 20, "_lbl_ant_num_err", "w", "w", 6, 10},
+                         {"ant_type", &r.ant_type, 20, 20, "_lbl_ant_typ_err", "w", "w", 6, 0, 20}},
+                        {"6", "0"});
+        const std::string& type = entries[1];
         // The press is not cancelled: once the warning is closed the entry takes the focus and the cursor.
         in.call({"bind", type, "<Button-1>", tk::make_list({w.owner().command([this, &in] {
                      if (warning_shown_) return;

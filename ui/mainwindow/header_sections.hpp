@@ -43,6 +43,7 @@ struct CountedField {
     std::string_view anchor;       // "w", "center" or "e"
     std::string_view sticky;       // the counter's sticky
     int caption_gap, entry_gap;    // pixels right of the caption and of the entry (0 for the last)
+    int side_by_side_chars = 12;   // characters the entry keeps at least beside the section's other fields
 };
 // Builds the field and returns the entry's path; the counter's write trace calls validate_text_len.
 std::string build_counted_field(ZezovUvirazGUI& w, const std::string& grid, const std::string& counter_row,
