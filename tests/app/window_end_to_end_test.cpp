@@ -247,9 +247,9 @@ const char* const SOURCE = "rinex/KMS300DNK_R_20221591000_01H_30S_MO.rnx";   // 
 
 // The left column's paths, as the sections build them.
 const std::string FORM = mw::ZezovUvirazGUI::LEFT_FRAME;
-const std::string ENT_MARKER_NAME = FORM + ".marker.grid.ent_marker_name";
-const std::string ENT_OBSERVER = FORM + ".observer.grid.ent_observer";
-const std::string ENT_AGENCY = FORM + ".observer.grid.ent_agency";
+const std::string ENT_MARKER_NAME = FORM + ".marker.fields.f_marker_name.g.ent_marker_name";
+const std::string ENT_OBSERVER = FORM + ".observer.fields.f_observer.g.ent_observer";
+const std::string ENT_AGENCY = FORM + ".observer.fields.f_agency.g.ent_agency";
 const std::string ENT_DELTA_H = FORM + ".delta.entries.ent_h";
 const std::string SIGNALS = FORM + ".phase.body";
 const std::string TIME = std::string(mw::ZezovUvirazGUI::RIGHT_FRAME) + ".time";
@@ -402,7 +402,7 @@ TEST(WindowEndToEnd, ASurveyorsSessionWritesWhatTheCommandLineWrites) {
                 {"first bound", invoke(TIME + ".first.cal"), S::T("cal_title_first"), ""},
                 {"last bound", invoke(TIME + ".last.cal"), S::T("cal_title_last"), ""},
                 {"GPS satellites", click(SIGNALS + ".rowG.link"), "", ""},
-                {"antenna type", click(FORM + ".recant.ant.ent_ant_type"), S::T("warn_ant_type_title"), ""},
+                {"antenna type", click(FORM + ".recant.ant.f_ant_type.g.ent_ant_type"), S::T("warn_ant_type_title"), ""},
             };
             for (const auto& t : triggers) {
                 SCOPED_TRACE(t.what);

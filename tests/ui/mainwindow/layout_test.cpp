@@ -31,6 +31,7 @@ protected:
         ui::_apply_theme("light");
     }
     void make_loaded(std::string_view lang, const std::string& file, std::string_view theme = "light") {
+        kelvora::testing::settings_with_disclaimer_accepted();
         settings::set_lang(lang);
         w = std::make_unique<ZezovUvirazGUI>(in(), services);
         if (ui::current_theme() != theme) {   // as the Display switch does
