@@ -64,7 +64,9 @@ std::string styled_entry(tk::Owner& owner, const std::string& path, const tk::Va
     const Palette& p = palette();
     std::vector<tk::Word> w{"entry", path, "-width", width, "-bg", p.ENTRY_BG, "-fg", p.TEXT,
                             "-insertbackground", p.TEXT, "-relief", "flat", "-font", ui_font(10),
-                            "-highlightthickness", 1, "-highlightbackground", p.BORDER, "-highlightcolor", p.ACCENT};
+                            "-highlightthickness", 1, "-highlightbackground", p.BORDER, "-highlightcolor", p.ACCENT,
+                            // Disabled in the theme's subdued colours, not Tk's own light grey.
+                            "-disabledbackground", p.PANEL_BG, "-disabledforeground", p.TEXT_DIM};
     if (textvariable) {
         w.emplace_back("-textvariable");
         w.emplace_back(textvariable->name());

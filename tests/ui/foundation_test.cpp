@@ -201,6 +201,9 @@ TEST(StyledWidgets, EntriesApplyTheLimitToEditsButShowProgramValuesWhole) {
     styled_entry(owner, ".e", &v, 30, 20);
     EXPECT_EQ(in->call({".e", "cget", "-relief"}), "flat");
     EXPECT_EQ(in->call({".e", "cget", "-highlightcolor"}), palette().ACCENT);
+    // Disabled in the theme's colours, not Tk's own light grey.
+    EXPECT_EQ(in->call({".e", "cget", "-disabledbackground"}), palette().PANEL_BG);
+    EXPECT_EQ(in->call({".e", "cget", "-disabledforeground"}), palette().TEXT_DIM);
     in->call({".e", "insert", "end", std::string(19, 'a')});
     in->call({".e", "insert", "end", "b"});
     EXPECT_EQ(v.get().size(), 20u);

@@ -66,7 +66,8 @@ std::string counter_row(tk::Interp& in, const std::string& path, int columns) {
 // A group of counted fields that lays itself out for the width it has: side by side (each caption and
 // entry with its counter under it), or one field per line with the captions as wide as the widest, so the
 // entries line up, when side by side they would not fit (the left column at the window's start or minimum
-// width). It decides again whenever its width changes; the choice changes only the packing.
+// width). It decides again whenever its width changes; the choice changes only the packing, and the
+// window hears of it (the right column's levelling depends on it).
 struct FieldGroup {
     std::string frame;
     std::vector<std::string> cells, grids, captions, entries;
@@ -77,12 +78,13 @@ struct FieldGroup {
     int side_by_side_px = 0;          // the width the cells need side by side
     std::optional<bool> lines;
 
-    void lay_out(tk::Interp& in) {
+    void lay_out(ZezovUvirazGUI& w) {
+        tk::Interp& in = w.root();
         const auto px = [&](std::initializer_list<tk::Word> words) { return std::stoi(in.call(words)); };
-        // Side by side while every entry keeps its side-by-side characters beside its caption. The widths are those measured at the build, so the answer for a
-        // given width never depends on the layout chosen before.
-        const int need = side_by_side_px;
-        const bool want_lines = need > px({"winfo", "width", frame});
+        // Side by side while every entry keeps its side-by-side characters beside its caption. The widths
+        // are those measured at the build, so the answer for a given width never depends on the layout
+        // chosen before.
+        const bool want_lines = side_by_side_px > px({"winfo", "width", frame});
         if (lines == want_lines) return;
         lines = want_lines;
         int caption_px = 0;   // the widest caption with the space right of it
@@ -100,6 +102,7 @@ struct FieldGroup {
             // left after the cells before it).
             in.call({entries[i], "configure", "-width", want_lines ? widths[i] : side_chars[i]});
         }
+        w.set_fields_stacked(frame, want_lines);
     }
 };
 
@@ -138,8 +141,8 @@ std::vector<std::string> field_group(ZezovUvirazGUI& w, const std::string& path,
         group->side_by_side_px += px(group->captions[i]) + group->caption_gaps[i] + group->gaps[i] +
                                   px(group->entries[i]) * group->side_chars[i] / width;
     }
-    group->lay_out(in);
-    in.call({"bind", group->frame, "<Configure>", w.owner().command([group, &in] { group->lay_out(in); })});
+    group->lay_out(w);
+    in.call({"bind", group->frame, "<Configure>", w.owner().command([group, &w] { group->lay_out(w); })});
     return entries;
 }
 

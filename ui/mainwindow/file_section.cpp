@@ -37,12 +37,14 @@ public:
         // Shown, never typed: key presses and the context menu stop here; selecting with the mouse works.
         in.call({"bind", entry, "<Key>", "break"});
         in.call({"bind", entry, "<Button-3>", "break"});
-        in.call({"pack", entry, "-side", "left", "-fill", "x", "-expand", 1, "-padx", Pad{"0", "8"}});
         _attach_path_tooltip(o, entry, f.file.input);
 
         const std::string browse = row1 + ".browse";
         action_button(w, browse, T("browse"), o.command([&w] { w._browse_input(); }), true);
-        in.call({"pack", browse, "-side", "left"});
+        // Browse is packed first, at the right end, so a narrow column shortens the path and never hides
+        // the button.
+        in.call({"pack", browse, "-side", "right"});
+        in.call({"pack", entry, "-side", "left", "-fill", "x", "-expand", 1, "-padx", Pad{"0", "8"}});
 
         const std::string row2 = path + ".row2";
         in.call({"frame", row2, "-bg", p.CARD_BG});

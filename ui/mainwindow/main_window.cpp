@@ -203,6 +203,7 @@ void ZezovUvirazGUI::_build_ui() {
     form_->file.info.set(T("no_file"));
     journal_.attach("");
     align_resize_job_.reset();
+    stacked_groups_.clear();
 
     in.call({".", "configure", "-bg", p.DARK_BG});
     in.call({"frame", ".strip", "-bg", p.ACCENT, "-height", 4});
@@ -286,9 +287,23 @@ void ZezovUvirazGUI::_build_ui() {
     install_change_tracking();
 }
 
+void ZezovUvirazGUI::set_fields_stacked(const std::string& group, bool stacked) {
+    const bool changed = stacked ? stacked_groups_.insert(group).second : stacked_groups_.erase(group) > 0;
+    if (!changed || !build_owner_) return;
+    // Once the new packing has been laid out.
+    if (align_resize_job_) build_owner_->cancel(*align_resize_job_);
+    align_resize_job_ = build_owner_->after(0, [this] { _align_right_column_frames(); });
+}
+
 void ZezovUvirazGUI::_align_right_column_frames() {
     try {
         tk::Interp& in = root_;
+        if (any_fields_stacked()) {
+            // The right column's sections follow one another; the journal takes the rest of its height.
+            in.call({SPACER_BEFORE_TIME, "configure", "-height", 1});
+            in.call({SPACER_BEFORE_LOG, "configure", "-height", 1});
+            return;
+        }
         auto bottom = [&](const std::string& w) {
             return int_result(in, {"winfo", "rooty", w}) + int_result(in, {"winfo", "height", w});
         };

@@ -34,6 +34,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -176,6 +177,11 @@ public:
     void _update_reload_btn_style();
     // The counter label `lbl` of a counted field: "n/max", or the too-long text.
     void _validate_text_len(const tk::Var& var, int max_len, const std::string& lbl, std::string_view field_name);
+    // A field group of the left column (named by its frame) stands one field per line, or side by side
+    // again. While any group stands one field per line, the right column is not levelled on the left one:
+    // the taller left sections would open empty bands in it.
+    void set_fields_stacked(const std::string& group, bool stacked);
+    bool any_fields_stacked() const { return !stacked_groups_.empty(); }
 
 private:
     void _build_ui();
@@ -204,6 +210,7 @@ private:
     bool saved_flag_ = false;
     std::uint64_t generation_ = 0;
     std::optional<tk::Owner::TimerId> align_resize_job_;
+    std::set<std::string, std::less<>> stacked_groups_;   // field groups standing one field per line
     struct FilesizeJob {
         std::uint64_t request = 0;   // the number of the estimate last asked for
         bool scheduled = false;      // asked for, to be made once the current event has run

@@ -45,8 +45,19 @@ protected:
     }
     void resize(int width, int height) {
         call({"wm", "geometry", ".", fmt::format("{}x{}", width, height)});
-        pump_until(in(), [&] { return call({"winfo", "width", "."}) == std::to_string(width); }, 5000);
+        // The window keeps its minimum size.
+        const std::string min = call({"wm", "minsize", "."});
+        const int shown = std::max(width, std::stoi(min.substr(0, min.find(' '))));
+        pump_until(in(), [&] { return call({"winfo", "width", "."}) == std::to_string(shown); }, 5000);
         kelvora::testing::pump_ms(in(), 100);
+    }
+    // Resizes and waits until the field groups have laid themselves out for the new width (all side by
+    // side, or some one field per line) and the right column has been aligned after it. The groups hear
+    // of their width from the display's configure events, which a loaded display can be slow to deliver.
+    void resize_until(int width, int height, bool stacked) {
+        resize(width, height);
+        pump_until(in(), [&] { return w->any_fields_stacked() == stacked; }, 5000);
+        kelvora::testing::pump_ms(in(), ALIGN_DELAY_MS + 100);
     }
     std::string side(const std::string& cell) { return call({"dict", "get", call({"pack", "info", cell}), "-side"}); }
     int x_of(const std::string& widget) { return std::stoi(call({"winfo", "rootx", widget})); }
@@ -61,9 +72,9 @@ protected:
 
 TEST_F(LayoutTest, FieldsSideBySideWhenWideOneALineWhenNarrow) {
     make_loaded("en", "delf0010.21o");
-    resize(1900, 1000);
+    resize_until(1900, 1000, false);
     for (const char* key : {"marker_name", "marker_number", "marker_type"}) EXPECT_EQ(side(marker_cell(key)), "left") << key;
-    resize(1000, 600);
+    resize_until(1000, 600, true);
     for (const char* key : {"marker_name", "marker_number", "marker_type"}) EXPECT_EQ(side(marker_cell(key)), "top") << key;
     // One under the other, the entries start at one x, each at least as wide as its value.
     const std::string name = *w->widget("_ent_marker_name");
@@ -74,8 +85,55 @@ TEST_F(LayoutTest, FieldsSideBySideWhenWideOneALineWhenNarrow) {
         const int needed = std::stoi(call({"font", "measure", call({e, "cget", "-font"}), text}));
         EXPECT_GE(std::stoi(call({"winfo", "width", e})), needed) << e << " '" << text << "'";
     }
-    resize(1900, 1000);
+    // The right column follows on without the empty band that levelling it on the taller left column
+    // would open above the time section.
+    const auto num = [&](std::initializer_list<tk::Word> words) { return std::stoi(call(words)); };
+    const auto bottom = [&](const std::string& p) { return num({"winfo", "rooty", p}) + num({"winfo", "height", p}); };
+    const std::string output = ZezovUvirazGUI::section_path(Slot::output);
+    const std::string time = ZezovUvirazGUI::section_path(Slot::time);
+    const std::string log = ZezovUvirazGUI::section_path(Slot::log);
+    EXPECT_LE(num({"winfo", "rooty", time}) - bottom(output), 12);
+    EXPECT_LE(num({"winfo", "rooty", log}) - bottom(time), 12);
+    // Browse stays whole at the right end of the path's row; the path gives way.
+    const std::string browse = *w->widget("_btn_browse");
+    const std::string file = ZezovUvirazGUI::section_path(Slot::file);
+    EXPECT_EQ(call({"winfo", "ismapped", browse}), "1");
+    EXPECT_EQ(call({"winfo", "width", browse}), call({"winfo", "reqwidth", browse}));
+    EXPECT_LE(x_of(browse) + num({"winfo", "width", browse}), x_of(file) + num({"winfo", "width", file}));
+
+    resize_until(1900, 1000, false);
     EXPECT_EQ(side(marker_cell("marker_type")), "left");
+}
+
+// An observer section of its own, taller than the output section and the time section together.
+class TallObserver : public FormSection {
+public:
+    void build(ZezovUvirazGUI& w, const std::string& path) override {
+        w.root().call({"frame", path, "-height", 500});
+        w.root().call({"pack", path, "-fill", "x"});
+    }
+};
+
+TEST_F(LayoutTest, TheRightColumnIsLevelledOnTheLeftOneOnlyWhileItsFieldsStandSideBySide) {
+    Sections sections = program_sections();
+    sections[static_cast<std::size_t>(Slot::observer)] = std::make_unique<TallObserver>();
+    kelvora::testing::settings_with_disclaimer_accepted();
+    w = std::make_unique<ZezovUvirazGUI>(in(), services, std::move(sections));
+    const auto num = [&](std::initializer_list<tk::Word> words) { return std::stoi(call(words)); };
+    const auto top = [&](Slot slot) { return num({"winfo", "rooty", ZezovUvirazGUI::section_path(slot)}); };
+    const auto bottom = [&](Slot slot) { return top(slot) + num({"winfo", "height", ZezovUvirazGUI::section_path(slot)}); };
+    for (auto [width, stacked] : {std::pair{1990, false}, std::pair{1150, true}, std::pair{1960, false}}) {
+        resize_until(width, 1000, stacked);
+        ASSERT_EQ(w->any_fields_stacked(), stacked) << width;
+        if (stacked) {
+            // Levelled, the time section would stand far below the output section.
+            EXPECT_LE(top(Slot::time) - bottom(Slot::output), 12) << width;
+            EXPECT_LE(top(Slot::log) - bottom(Slot::time), 12) << width;
+        } else {
+            EXPECT_EQ(bottom(Slot::time), bottom(Slot::observer)) << width;
+            EXPECT_EQ(top(Slot::log), top(Slot::rec_ant)) << width;
+        }
+    }
 }
 
 TEST_F(LayoutTest, Screenshots) {
@@ -83,11 +141,24 @@ TEST_F(LayoutTest, Screenshots) {
     if (!out || !*out) GTEST_SKIP() << "KELVORA_SHOT_DIR is not set";
     for (const char* theme : {"light", "dark"}) {
         for (const char* lang : {"fr", "en", "es", "pt", "pt_br"}) {
+            call({"wm", "geometry", ".", ""});   // the root window's own size, not the last test's
             make_loaded(lang, "delf0010.21o", theme);
-            for (auto [width, height] : {std::pair{1214, 640}, std::pair{1900, 1040}}) {
+            kelvora::testing::pump_ms(in(), 300);   // the minimum size is applied at the first idle moment
+            // The size the window starts with when nothing maximises it, its minimum size and the whole
+            // screen (maximised).
+            const auto number = [&](std::initializer_list<tk::Word> words) { return std::stoi(call(words)); };
+            const std::string min = call({"wm", "minsize", "."});
+            const int min_w = std::stoi(min.substr(0, min.find(' ')));
+            const int min_h = std::stoi(min.substr(min.find(' ') + 1));
+            const std::pair<const char*, std::pair<int, int>> sizes[] = {
+                {"start", {number({"winfo", "width", "."}), number({"winfo", "height", "."})}},
+                {"min", {min_w, min_h}},
+                {"max", {number({"winfo", "screenwidth", "."}), number({"winfo", "screenheight", "."})}}};
+            for (const auto& [name, size] : sizes) {
+                const auto [width, height] = size;
                 resize(width, height);
                 kelvora::testing::pump_ms(in(), 1500);   // the quality scan and the alignment
-                const std::string file = fmt::format("{}/main-{}-{}-{}.png", out, theme, lang, width);
+                const std::string file = fmt::format("{}/main-{}-{}-{}.png", out, theme, lang, name);
                 kelvora::testing::run_process({"import", "-window", "root", "-crop",
                                                fmt::format("{}x{}+0+0", width, height), file});
             }

@@ -381,21 +381,38 @@ TEST_F(OutputSectionTest, TheNoteIsTheSectionsLastLineAndTheColumnsRealignAfterR
     const std::string recant = ZezovUvirazGUI::section_path(Slot::rec_ant);
     const std::string time = ZezovUvirazGUI::section_path(Slot::time);
     const std::string log = ZezovUvirazGUI::section_path(Slot::log);
+    // Bursts ending wide (the left fields side by side), narrow (one field per line) and wide again.
+    const int ends[] = {1990, 1150, 1960};
     for (int burst = 0; burst < 3; ++burst) {
         for (int i = 0; i < 8; ++i) {
-            call({"wm", "geometry", ".", std::to_string(1100 + 40 * i + 13 * burst) + "x" + std::to_string(700 + 20 * i)});
+            call({"wm", "geometry", ".", std::to_string(ends[burst] - 40 * (7 - i)) + "x" + std::to_string(700 + 20 * i)});
             call({"update"});
         }
         kelvora::testing::pump_ms(in(), ALIGN_DELAY_MS + 150);
         call({"update"});
-        // Level wherever the spacer did not have to shrink to its floor of one pixel.
-        if (height(ZezovUvirazGUI::SPACER_BEFORE_TIME) > 1) {
-            EXPECT_EQ(rooty(time) + height(time), rooty(observer) + height(observer)) << burst;
+        const int time_spacer = height(ZezovUvirazGUI::SPACER_BEFORE_TIME);
+        const int log_spacer = height(ZezovUvirazGUI::SPACER_BEFORE_LOG);
+        if (w->any_fields_stacked()) {
+            // The taller left column is not followed: no empty band above the time section or the journal.
+            EXPECT_EQ(burst, 1);
+            EXPECT_EQ(time_spacer, 1) << burst;
+            EXPECT_EQ(log_spacer, 1) << burst;
+            continue;
         }
-        if (height(ZezovUvirazGUI::SPACER_BEFORE_LOG) > 1) {
+        EXPECT_NE(burst, 1);
+        // Level, or as high as it goes where the spacer is at its floor of one pixel.
+        const int time_bottom = rooty(time) + height(time);
+        const int observer_bottom = rooty(observer) + height(observer);
+        if (time_spacer > 1) {
+            EXPECT_EQ(time_bottom, observer_bottom) << burst;
+        } else {
+            EXPECT_GE(time_bottom, observer_bottom) << burst;
+        }
+        if (log_spacer > 1) {
             EXPECT_EQ(rooty(log), rooty(recant)) << burst;
+        } else {
+            EXPECT_GE(rooty(log), rooty(recant)) << burst;
         }
-        EXPECT_GT(height(ZezovUvirazGUI::SPACER_BEFORE_TIME) + height(ZezovUvirazGUI::SPACER_BEFORE_LOG), 2);
     }
 }
 
