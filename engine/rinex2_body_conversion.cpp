@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <memory>
@@ -80,21 +81,37 @@ void append_epoch_lines(std::string& out, const std::optional<DateTime>& dt, int
     }
 }
 
-void append_obs_lines(std::string& out, std::span<const std::string_view> slots) {
+// `line_ended()` is called after each line end written.
+template <class LineEnded>
+void append_obs_lines(std::string& out, std::span<const std::string_view> slots, LineEnded&& line_ended) {
     if (slots.empty()) {
         out.push_back('\n');
+        line_ended();
         return;
     }
+    const bool short_fields = std::all_of(slots.begin(), slots.end(), [](std::string_view f) { return f.size() <= 16; });
     for (std::size_t g = 0; g < slots.size(); g += 5) {
-        std::size_t start = out.size();
-        for (std::size_t k = g; k < slots.size() && k < g + 5; ++k) {
-            out.append(slots[k]);
-            if (slots[k].size() < 16) out.append(16 - slots[k].size(), ' ');
+        const std::size_t n = std::min<std::size_t>(5, slots.size() - g);
+        if (short_fields) {  // the usual case: the line laid out in place, then trimmed
+            char line[80];
+            std::memset(line, ' ', 16 * n);
+            for (std::size_t k = 0; k < n; ++k)
+                if (!slots[g + k].empty()) std::memcpy(line + 16 * k, slots[g + k].data(), slots[g + k].size());
+            std::size_t end = 16 * n;
+            while (end > 0 && is_ws(line[end - 1])) --end;
+            out.append(line, end);
+        } else {
+            std::size_t start = out.size();
+            for (std::size_t k = g; k < g + n; ++k) {
+                out.append(slots[k]);
+                if (slots[k].size() < 16) out.append(16 - slots[k].size(), ' ');
+            }
+            std::size_t end = out.size();
+            while (end > start && is_ws(out[end - 1])) --end;
+            out.resize(end);
         }
-        std::size_t end = out.size();
-        while (end > start && is_ws(out[end - 1])) --end;
-        out.resize(end);
         out.push_back('\n');
+        line_ended();
     }
 }
 
@@ -128,6 +145,11 @@ public:
             ends_.push_back(static_cast<std::size_t>(p - base));
         }
         marked_ = t.size();
+    }
+    // Records the end of the line just appended to the text (which ends it with "\n").
+    void line_ended() {
+        marked_ = text_->size();
+        ends_.push_back(marked_);
     }
     // Appends one source line as it stands, whatever ends it.
     void copy_line(std::string_view line) {
@@ -172,7 +194,7 @@ std::string _format_v2_epoch_lines(const std::optional<DateTime>& dt, int flag, 
 
 std::string _format_v2_obs_lines(std::span<const std::string_view> slot_values) {
     std::string out;
-    append_obs_lines(out, slot_values);
+    append_obs_lines(out, slot_values, [] {});
     return out;
 }
 
@@ -224,6 +246,7 @@ Lines convert_data_v3_to_v2(const Lines& data_lines, const DowngradePlan& plan, 
                 continue;
             }
             append_epoch_lines(text, dt, flag, ids, clock_offset_v3(epoch), static_cast<int>(ids.size()), epoch);
+            out.end_formatted_lines();
             for (std::size_t r : rec_lines) {
                 std::string_view rec = without_line_end(data_lines[r]);
                 auto l = static_cast<unsigned char>(rec[0]) & 0x7F;
@@ -232,9 +255,8 @@ Lines convert_data_v3_to_v2(const Lines& data_lines, const DowngradePlan& plan, 
                     slots[c] = (idx >= 0 && static_cast<std::size_t>(idx) < n_fields[l]) ? field_of(rec, static_cast<std::size_t>(idx))
                                                                                      : std::string_view{};
                 }
-                append_obs_lines(text, slots);
+                append_obs_lines(text, slots, [&] { out.line_ended(); });
             }
-            out.end_formatted_lines();
         } else {
             append_epoch_lines(text, dt, flag, {}, std::nullopt, static_cast<int>(j - i - 1), epoch);
             out.end_formatted_lines();
