@@ -168,10 +168,64 @@ bool holds_end_of_header(std::string_view line) noexcept {
     return line.find("END OF HEADER") != std::string_view::npos;
 }
 
-// The bytes of a file, read whole into memory of our own, or mapped (`map`) when the file is a regular
-// one that can be mapped; a mapped file's descriptor is handed back open in `mapped_fd`.
-std::shared_ptr<TextBuffer> read_whole_file(const fs::path& path, bool map, int& mapped_fd) {
-    mapped_fd = -1;
+struct ReadResult {
+    std::size_t bytes = 0;
+    int error = 0;  // errno of a failed read
+};
+
+// Bytes [from, from + n) of an open file read into `dst` (fewer when the file ends first).
+ReadResult read_stretch(int fd, char* dst, std::size_t from, std::size_t n) noexcept {
+    ReadResult r;
+    while (r.bytes < n) {
+        const ssize_t k = ::pread(fd, dst + r.bytes, n - r.bytes, static_cast<off_t>(from + r.bytes));
+        if (k < 0) {
+            if (errno == EINTR) continue;
+            r.error = errno;
+            break;
+        }
+        if (k == 0) break;
+        r.bytes += static_cast<std::size_t>(k);
+    }
+    return r;
+}
+
+// From this size on a file is read by one worker per core, each into its own stretch of the buffer.
+constexpr std::size_t PARALLEL_READ_BYTES = std::size_t{16} << 20;
+constexpr std::size_t READ_ALIGN = std::size_t{2} << 20;  // stretches start on huge-page bounds
+
+// The first `size` bytes of an open file read into `dst`; when the file ended early (it shrank while
+// being read) the bytes up to the first short stretch count, as a read from start to end would give.
+ReadResult read_file_into(int fd, char* dst, std::size_t size) {
+    if (size < PARALLEL_READ_BYTES) return read_stretch(fd, dst, 0, size);
+    const std::size_t parts = worker_count(SIZE_MAX);
+    const std::size_t step = (size / parts + READ_ALIGN - 1) / READ_ALIGN * READ_ALIGN;
+    const std::size_t n = (size + step - 1) / step;
+    ReadResult total;
+    bool short_seen = false;
+    for_each_in_order(
+        n,
+        [&](std::size_t k) {
+            const std::size_t from = k * step;
+            return read_stretch(fd, dst + from, from, std::min(step, size - from));
+        },
+        [&, k = std::size_t{0}](const ReadResult& r) mutable {
+            const std::size_t want = std::min(step, size - k * step);
+            ++k;
+            if (short_seen) return;
+            if (r.error && !total.error) total.error = r.error;
+            total.bytes += r.bytes;
+            short_seen = r.bytes < want;
+        });
+    return total;
+}
+
+// The bytes of a file, read whole into memory of our own (a large file on all cores), or mapped (`map`)
+// when it is a regular file that can be mapped: the pages of the page cache then serve as they are,
+// where a copy costs fresh memory, which the system clears (and, on a virtual machine, may first have to
+// get back from its host) before the file's bytes are copied in. With `keep_fd` the open file is
+// handed back in `fd_out` instead of closed.
+std::shared_ptr<TextBuffer> read_whole_file(const fs::path& path, bool map, bool keep_fd, int& fd_out) {
+    fd_out = -1;
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) throw std::runtime_error("cannot open " + path.string() + ": " + std::strerror(errno));
     struct stat st{};
@@ -181,30 +235,25 @@ std::shared_ptr<TextBuffer> read_whole_file(const fs::path& path, bool map, int&
         throw std::runtime_error("cannot read " + path.string() + ": " + std::strerror(err));
     }
     std::size_t size = st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
+    std::shared_ptr<TextBuffer> buf;
     if (map && S_ISREG(st.st_mode) && size > 0) {
         try {
-            auto mapped = TextBuffer::map_file(fd, size);
-            mapped_fd = fd;
-            return mapped;
+            buf = TextBuffer::map_file(fd, size);
         } catch (const std::runtime_error&) {
             // not mappable: read it as below
         }
     }
-    auto buf = std::make_shared<TextBuffer>(size);
-    std::size_t got = 0;
-    while (got < size) {
-        ssize_t r = ::read(fd, buf->data() + got, size - got);
-        if (r < 0) {
-            if (errno == EINTR) continue;
-            int err = errno;
+    if (!buf) {
+        buf = std::make_shared<TextBuffer>(size);
+        const ReadResult got = read_file_into(fd, buf->data(), size);
+        if (got.error) {
             close(fd);
-            throw std::runtime_error("cannot read " + path.string() + ": " + std::strerror(err));
+            throw std::runtime_error("cannot read " + path.string() + ": " + std::strerror(got.error));
         }
-        if (r == 0) break;  // the file shrank while being read
-        got += static_cast<std::size_t>(r);
+        buf->truncate(got.bytes);
     }
-    close(fd);
-    buf->truncate(got);
+    if (keep_fd && S_ISREG(st.st_mode)) fd_out = fd;
+    else close(fd);
     return buf;
 }
 
@@ -218,8 +267,8 @@ ByteCensus census_of_text(std::string_view text) {
     return census;
 }
 
-// `file_fd` (or -1) is the open file that `buf` maps; it is kept as the text's origin when the text
-// equals the file byte for byte and needs no change on the way out, and closed otherwise.
+// `file_fd` (or -1) is the open file whose bytes `buf` holds; it is kept as the text's origin when the
+// text needs no change on the way out, and closed otherwise.
 RinexFile load_from_buffer(std::shared_ptr<TextBuffer> buf, int file_fd = -1) {
     RinexFile f;
     std::unique_ptr<FileOrigin> origin;
@@ -390,12 +439,12 @@ void normalise_line_ends(TextBuffer& buffer) noexcept {
 
 RinexFile load_rinex_file(const fs::path& path) {
     int fd = -1;
-    return load_from_buffer(read_whole_file(path, false, fd));
+    return load_from_buffer(read_whole_file(path, false, false, fd));
 }
 
 RinexFile load_rinex_file_mapped(const fs::path& path) {
     int fd = -1;
-    auto buf = read_whole_file(path, true, fd);
+    auto buf = read_whole_file(path, true, true, fd);
     return load_from_buffer(std::move(buf), fd);
 }
 

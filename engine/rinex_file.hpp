@@ -27,20 +27,21 @@ namespace kelvora::engine {
 // The line ending assumed when a file shows none.
 inline constexpr std::string_view RINEX_FALLBACK_NEWLINE = "\r\n";
 
-// The file a mapped text came from, held open read-only while the text equals it byte for byte and
-// needs no change on the way out (no "\r" rewritten, no byte 0x80-0xFF): a writer putting long runs of
-// that text back with "\n" line ends copies them from the file inside the kernel (copy_file_range), so
-// an unchanged body never passes through the pages of the process.
+// The file a loaded text came from, held open read-only while the text needs no change on the way out
+// (no "\r" rewritten, no byte 0x80-0xFF): a writer putting long runs of that text back with "\n" line
+// ends copies them from the file inside the kernel (copy_file_range), so an unchanged body never passes
+// through the process's memory on the way out. For a process that writes its output right after
+// reading (the command line): a file changed meanwhile would be copied as it is then.
 class FileOrigin {
 public:
-    // Takes over `fd`, the file whose bytes [0, size) `base` maps.
+    // Takes over `fd`, the file whose bytes [0, size) `base` holds.
     FileOrigin(int fd, const char* base, std::size_t size) noexcept : fd_(fd), base_(base), size_(size) {}
     ~FileOrigin();
     FileOrigin(const FileOrigin&) = delete;
     FileOrigin& operator=(const FileOrigin&) = delete;
 
     int fd() const noexcept { return fd_; }
-    // The file offset of `run` when it lies wholly inside the mapped text, else nothing.
+    // The file offset of `run` when it lies wholly inside the loaded text, else nothing.
     std::optional<std::uint64_t> offset_of(std::string_view run) const noexcept;
 
 private:
@@ -51,7 +52,7 @@ private:
 
 struct RinexFile {
     std::shared_ptr<const TextBuffer> buffer;  // the whole text, line ends turned into "\n"
-    std::shared_ptr<const FileOrigin> origin;  // set for a mapped file that needs no change on the way out
+    std::shared_ptr<const FileOrigin> origin;  // see load_rinex_file_mapped
     Lines header_lines;                        // up to and including the first line holding "END OF HEADER"
     Lines data_lines;                          // every line after it; the last may lack its "\n"
     double version = 0.0;                      // below 3.0: RINEX 2 layout
@@ -90,14 +91,17 @@ std::pair<Lines, Lines> split_rinex(const std::shared_ptr<const TextBuffer>& buf
 // Turns every "\r\n" and lone "\r" of the buffer into "\n", in place, shortening it as needed.
 void normalise_line_ends(TextBuffer& buffer) noexcept;
 
-// Reads a file as the load job does: bytes read whole, line ending detected, line ends normalised,
-// version read from the first 20 lines, header and data split. Throws std::runtime_error when the file
-// cannot be read, std::invalid_argument (messages above) when it is not a RINEX file.
+// Reads a file as the load job does: bytes read whole into memory of its own (a large file on all
+// cores), line ending detected, line ends normalised, version read from the first 20 lines, header and
+// data split. Throws std::runtime_error when the file cannot be read, std::invalid_argument (messages
+// above) when it is not a RINEX file.
 RinexFile load_rinex_file(const std::filesystem::path& path);
 // The same with the file mapped instead of copied (TextBuffer::map_file): the pages of the page cache
-// serve as they are, a file with other line ends than "\n" pays the copy of the pages it rewrites; a
-// file that needs no change on the way out keeps its origin (FileOrigin) for the writer. For a
-// short-lived process that only reads the file once (the command line), never for the window.
+// serve as they are (no fresh memory to clear), a file with other line ends than "\n" pays the copy of
+// the pages it rewrites, and a file that needs no change on the way out stays open as the text's
+// origin (FileOrigin). For a short-lived process that writes its output right after reading (the
+// command line), never for the window: a file truncated by another program under a long-lived mapping
+// would fault, and the window's copy must stay what was loaded whatever becomes of the file.
 RinexFile load_rinex_file_mapped(const std::filesystem::path& path);
 // The same from bytes already in memory (the line ending is detected from these bytes).
 RinexFile load_rinex_text(std::string_view bytes);

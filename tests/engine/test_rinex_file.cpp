@@ -133,10 +133,10 @@ TEST(LoadRinex, LineEndsBecomeLineFeedsAndComeBackOnWriting) {
     }
 }
 
-// A mapped file (the command line's load) gives the same lines, line ending and written bytes as a copied
-// one, whatever its line ends and bytes; only a file that needs no change on the way out keeps its
-// origin, so that its body (a few hundred KB here) is copied by the kernel.
-TEST(LoadRinex, MappedFileLoadsAndWritesAsACopiedOne) {
+// A file loaded with its origin (the command line's load) gives the same lines, line ending and written
+// bytes as the window's load, whatever its line ends and bytes; only a file that needs no change on the
+// way out keeps its origin, so that its body (a few hundred KB here) is copied by the kernel.
+TEST(LoadRinex, FileWithOriginLoadsAndWritesAsTheWindowsLoad) {
     std::string body;
     for (int i = 0; i < 4000; ++i)
         body += "> 2024 01 01 00 00 " + std::to_string(10 + i % 50) + ".0000000  0  1\nG01  20000000.000\n";
@@ -166,19 +166,19 @@ TEST(LoadRinex, MappedFileLoadsAndWritesAsACopiedOne) {
         const auto in = dir / "in.rnx";
         write_file(in, c.bytes);
         const RinexFile copied = load_rinex_file(in);
-        const RinexFile mapped = load_rinex_file_mapped(in);
+        const RinexFile kept = load_rinex_file_mapped(in);
         EXPECT_FALSE(copied.origin);
-        EXPECT_EQ(static_cast<bool>(mapped.origin), c.origin);
-        EXPECT_EQ(mapped.src_newline, copied.src_newline);
-        EXPECT_EQ(mapped.header_lines.to_strings(), copied.header_lines.to_strings());
-        EXPECT_EQ(mapped.data_lines.to_strings(), copied.data_lines.to_strings());
+        EXPECT_EQ(static_cast<bool>(kept.origin), c.origin);
+        EXPECT_EQ(kept.src_newline, copied.src_newline);
+        EXPECT_EQ(kept.header_lines.to_strings(), copied.header_lines.to_strings());
+        EXPECT_EQ(kept.data_lines.to_strings(), copied.data_lines.to_strings());
         write_rinex_file(dir / "copied.rnx", copied);
-        write_rinex_file(dir / "mapped.rnx", mapped);
-        EXPECT_TRUE(read_file(dir / "mapped.rnx") == read_file(dir / "copied.rnx"));
+        write_rinex_file(dir / "kept.rnx", kept);
+        EXPECT_TRUE(read_file(dir / "kept.rnx") == read_file(dir / "copied.rnx"));
         // A header edited in memory beside the unchanged body from the file.
-        Lines header = derive_lines(mapped.header_lines);
+        Lines header = derive_lines(kept.header_lines);
         header.set(0, header.arena().add("     3.04           OBSERVATION DATA    M   (edited)        RINEX VERSION / TYPE\n"));
-        write_rinex_lines(dir / "edited.rnx", header, mapped.data_lines, mapped.src_newline, mapped.origin.get());
+        write_rinex_lines(dir / "edited.rnx", header, kept.data_lines, kept.src_newline, kept.origin.get());
         const std::string want = encode_lines(header.views(), copied.src_newline) +
                                  encode_lines(copied.data_lines.views(), copied.src_newline);
         EXPECT_TRUE(read_file(dir / "edited.rnx") == want);
@@ -282,11 +282,11 @@ TEST(RealFiles, LoadCountAndRoundTrip) {
         auto out = dir / ("copy-" + path.filename().string());
         write_rinex_file(out, f);
         EXPECT_TRUE(read_file(out) == read_file(path)) << "round trip differs";
-        // Mapped as the command line does, with its unchanged body copied from the file when it can be.
-        const RinexFile mapped = load_rinex_file_mapped(path);
-        EXPECT_EQ(mapped.data_lines.size(), f.data_lines.size());
-        write_rinex_file(out, mapped);
-        EXPECT_TRUE(read_file(out) == read_file(path)) << "round trip of the mapped file differs";
+        // Loaded as the command line does, with its unchanged body copied from the file when it can be.
+        const RinexFile kept = load_rinex_file_mapped(path);
+        EXPECT_EQ(kept.data_lines.size(), f.data_lines.size());
+        write_rinex_file(out, kept);
+        EXPECT_TRUE(read_file(out) == read_file(path)) << "round trip through the file's origin differs";
 
         auto it = want.find(path.filename().string());
         if (it == want.end()) continue;  // a file added later: loads and round-trips, nothing more known
