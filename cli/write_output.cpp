@@ -53,12 +53,13 @@ void convert_output(const CliCommand& c, const CliSource& src, const std::string
 namespace {
 
 // Writes the converted file as the body is converted, each chunk put in its output form on the worker
-// that converted it. False, with nothing written, when the conversion dropped epochs: the header then
-// has to follow the converted body, which only the whole converted body can tell.
-bool write_converting(const fs::path& path, const engine::DowngradeJob& job, const engine::Lines& data,
-                      std::string_view newline, const std::function<void()>& announce) {
+// that converted it, under `final_header` when given, else under the job's header. False, with nothing
+// written, when the conversion dropped epochs under the job's header: the header then has to follow the
+// converted body (DowngradeJob::finish_header_streamed).
+bool write_converting(const fs::path& path, const engine::DowngradeJob& job, const engine::Lines* final_header,
+                      const engine::Lines& data, std::string_view newline, const std::function<void()>& announce) {
     engine::RinexWriter w(path, newline);
-    w.put(job.header().views());
+    w.put(final_header ? final_header->views() : job.header().views());
     // A converted chunk is one text that needs no change for a "\n" output: it is written as it stands.
     struct Piece {
         engine::Lines lines;
@@ -71,7 +72,7 @@ bool write_converting(const fs::path& path, const engine::DowngradeJob& job, con
             return Piece{std::move(chunk), std::move(encoded)};
         },
         [&](Piece&& piece) { w.put_encoded(piece.encoded.bytes()); });
-    if (emptied > 0) return false;
+    if (emptied > 0 && !final_header) return false;
     announce();
     w.commit();
     return true;
@@ -108,16 +109,12 @@ void write_output(const CliCommand& c, const CliSource& src, const OutputDecisio
         // prints none), before the file is in place.
         const auto announce = [&] { announce_conversion(c, edited); };
         try {
-            if (!write_converting(path, *edited.conversion, edited.data_out(), newline, announce)) {
-                engine::Lines data;
-                edited.conversion->convert_body(
-                    edited.data_out(), [](engine::Lines&& chunk) { return std::move(chunk); },
-                    [&](engine::Lines&& chunk) {
-                        data.share_storage_of(chunk);
-                        data.append(chunk.views());
-                    });
-                announce();
-                engine::write_rinex_lines(path, edited.conversion->finish_header(data), data, newline);
+            if (!write_converting(path, *edited.conversion, nullptr, edited.data_out(), newline, announce)) {
+                // Epochs were dropped: the header's times and count come from a second conversion that
+                // keeps only them, then the file is written again under that header (the body is never
+                // held whole).
+                const engine::Lines header = edited.conversion->finish_header_streamed(edited.data_out());
+                write_converting(path, *edited.conversion, &header, edited.data_out(), newline, announce);
             }
         } catch (const std::invalid_argument& e) {
             throw CliError(e.what());

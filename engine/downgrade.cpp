@@ -240,6 +240,45 @@ Lines DowngradeJob::finish_header(const Lines& converted_data) const {
     return update_header_for_body(header_, converted_data.views(), target_version_);
 }
 
+Lines DowngradeJob::finish_header_streamed(const Lines& data_lines) const {
+    // A chunk's bounds and count, with copies of the epoch lines they were read from (the chunk's own
+    // text is gone once it is counted).
+    struct ChunkTimes {
+        TimeBounds bounds;
+        std::string first_line, last_line;
+        std::int64_t epochs = 0;
+    };
+    TimeBounds bounds;
+    std::string first_line, last_line;
+    std::int64_t epochs = 0;
+    convert_body(
+        data_lines,
+        [this](Lines&& chunk) {
+            ChunkTimes t;
+            t.bounds = compute_time_bounds(chunk.views(), target_version_);
+            t.first_line = t.bounds.first_line;
+            t.last_line = t.bounds.last_line;
+            t.epochs = count_epochs(chunk.views(), target_version_);
+            return t;
+        },
+        [&](ChunkTimes&& t) {
+            t.bounds.first_line = t.first_line;
+            t.bounds.last_line = t.last_line;
+            merge_time_bounds(bounds, t.bounds);
+            // A bound taken from this chunk (either of its lines may become either bound) keeps a copy.
+            auto keep = [&](std::string_view& line, std::string& store) {
+                if (line.data() == t.first_line.data()) store = t.first_line;
+                else if (line.data() == t.last_line.data()) store = t.last_line;
+                else return;
+                line = store;
+            };
+            keep(bounds.first_line, first_line);
+            keep(bounds.last_line, last_line);
+            epochs += t.epochs;
+        });
+    return update_header_for_body(header_, bounds, epochs, target_version_);
+}
+
 DowngradeResult downgrade_rinex(const Lines& header_lines, const Lines& data_lines, double src_version,
                                 double target_version, std::string_view channel_priority) {
     const DowngradeJob job = DowngradeJob::prepare(header_lines, data_lines, src_version, target_version, channel_priority);

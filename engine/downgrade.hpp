@@ -86,6 +86,9 @@ public:
 
     // The header for a converted body that lost epochs: times and counts from that body.
     Lines finish_header(const Lines& converted_data) const;
+    // The same without holding the converted body: `data_lines` (the lines given to prepare) are converted
+    // once more and only the times and the epoch count of each converted chunk are kept.
+    Lines finish_header_streamed(const Lines& data_lines) const;
 
 private:
     Lines convert_chunk(const Lines& chunk, std::int64_t* dropped, TextRecycler* recycler) const;

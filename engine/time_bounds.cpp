@@ -51,6 +51,11 @@ void take_bounds(TimeBounds& b, const DateTime& dt, std::string_view line) {
 
 }  // namespace
 
+void merge_time_bounds(TimeBounds& bounds, const TimeBounds& part) {
+    if (part.first) take_bounds(bounds, *part.first, part.first_line);
+    if (part.last) take_bounds(bounds, *part.last, part.last_line);
+}
+
 TimeBounds compute_time_bounds(std::span<const std::string_view> data_lines, double version) {
     const EpochReaders rd = epoch_readers_for(version);
     TimeBounds b;
@@ -65,10 +70,7 @@ TimeBounds compute_time_bounds(std::span<const std::string_view> data_lines, dou
             }
             return part;
         },
-        [&](const TimeBounds& part) {
-            if (part.first) take_bounds(b, *part.first, part.first_line);
-            if (part.last) take_bounds(b, *part.last, part.last_line);
-        });
+        [&](const TimeBounds& part) { merge_time_bounds(b, part); });
     return b;
 }
 
@@ -134,9 +136,14 @@ Lines drop_satellite_count_lines(const Lines& header_lines) {
 }
 
 Lines update_header_for_body(const Lines& header_lines, std::span<const std::string_view> data_lines, double version) {
-    const TimeBounds b = compute_time_bounds(data_lines, version);
-    return drop_satellite_count_lines(update_epoch_count_in_header(update_time_obs_in_header(header_lines, b, version),
-                                                                   count_epochs(data_lines, version)));
+    return update_header_for_body(header_lines, compute_time_bounds(data_lines, version), count_epochs(data_lines, version),
+                                  version);
+}
+
+Lines update_header_for_body(const Lines& header_lines, const TimeBounds& bounds, std::int64_t epoch_count,
+                             double version) {
+    return drop_satellite_count_lines(
+        update_epoch_count_in_header(update_time_obs_in_header(header_lines, bounds, version), epoch_count));
 }
 
 }  // namespace kelvora::engine

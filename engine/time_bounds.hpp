@@ -21,6 +21,11 @@ struct TimeBounds {
     bool operator==(const TimeBounds& o) const noexcept { return first == o.first && last == o.last; }
 };
 
+// `part`, the bounds of a later piece of the same body, taken into `bounds`: only a strictly earlier
+// first or a strictly later last replaces what `bounds` holds, so pieces merged in body order give the
+// bounds of the whole body.
+void merge_time_bounds(TimeBounds& bounds, const TimeBounds& part);
+
 // Both empty when the body has no dated observation epoch.
 TimeBounds compute_time_bounds(std::span<const std::string_view> data_lines, double version);
 
@@ -46,5 +51,8 @@ Lines drop_satellite_count_lines(const Lines& header_lines);
 // The header brought up to date with a body that changed: TIME OF FIRST/LAST OBS and # OF EPOCHS from
 // the body (where the header has those lines), the satellite count lines dropped.
 Lines update_header_for_body(const Lines& header_lines, std::span<const std::string_view> data_lines, double version);
+// The same from the bounds and the observation epoch count of that body.
+Lines update_header_for_body(const Lines& header_lines, const TimeBounds& bounds, std::int64_t epoch_count,
+                             double version);
 
 }  // namespace kelvora::engine

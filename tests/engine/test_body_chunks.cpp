@@ -186,5 +186,36 @@ TEST(ChunkedConversion, EqualsTheWholeBodyConversion) {
     EXPECT_GE(files, 5);
 }
 
+// Epochs emptied by the conversion: the header made from the times and counts of the chunks, without the
+// converted body, is the header made from the whole converted body.
+TEST(ChunkedConversion, HeaderAfterDroppedEpochsWithoutTheBody) {
+    testing::TempDir dir;
+    int files = 0;
+    for (const auto& path : testing::shared_rinex_files(dir.path())) {
+        const RinexFile src = load_rinex_file(path);
+        if (src.version < 3.0) continue;
+        // Every third epoch (and the last) keeps only what RINEX 2 cannot hold, so the conversion drops it.
+        const auto epochs = body_chunks(src.data_lines.views(), src.version, 1);
+        Lines body;
+        for (std::size_t k = 0; k < epochs.size(); ++k) {
+            Lines e = chunk_lines(src.data_lines, epochs[k]);
+            if (k % 3 == 0 || k + 1 == epochs.size()) e = filter_data_by_constellation(e, src.version, SystemSelection{"G", "R"});
+            body.share_storage_of(e);
+            body.append(e.views());
+        }
+        DowngradeJob job;
+        try {
+            job = DowngradeJob::prepare(src.header_lines, body, src.version, 2.11, "CPWYMNSLXIQ");
+        } catch (const std::invalid_argument&) {
+            continue;  // neither GPS nor GLONASS declared
+        }
+        const DowngradeResult whole = downgrade_rinex(src.header_lines, body, src.version, 2.11, "CPWYMNSLXIQ");
+        if (whole.header.to_strings() == job.header().to_strings()) continue;  // nothing was dropped
+        EXPECT_EQ(job.finish_header_streamed(body).to_strings(), whole.header.to_strings()) << path;
+        ++files;
+    }
+    EXPECT_GE(files, 2);
+}
+
 }  // namespace
 }  // namespace kelvora::engine
