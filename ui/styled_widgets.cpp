@@ -84,6 +84,21 @@ std::string styled_entry(tk::Owner& owner, const std::string& path, const tk::Va
     return path;
 }
 
+std::string themed_combobox_style(tk::Interp& interp) {
+    static constexpr const char* STYLE = "Kelvora.TCombobox";
+    const Palette& p = palette();
+    const auto states = [](std::initializer_list<std::string_view> words) {
+        return tk::Word(std::vector<std::string>(words.begin(), words.end()));
+    };
+    interp.call({"ttk::style", "configure", STYLE, "-fieldbackground", p.ENTRY_BG, "-background", p.PANEL_BG,
+                 "-foreground", p.TEXT, "-arrowcolor", p.TEXT, "-bordercolor", p.BORDER});
+    interp.call({"ttk::style", "map", STYLE, "-fieldbackground", states({"readonly", p.ENTRY_BG, "disabled", p.PANEL_BG}),
+                 "-foreground", states({"disabled", p.TEXT_DIM, "readonly", p.TEXT}), "-arrowcolor",
+                 states({"disabled", p.TEXT_DIM}), "-selectbackground", states({"readonly", p.ENTRY_BG}),
+                 "-selectforeground", states({"readonly", p.TEXT})});
+    return STYLE;
+}
+
 Section make_section(tk::Interp& interp, const std::string& path, std::string_view title, const tk::Var* status_var,
                      std::string_view status_fg, Options options) {
     const Palette& p = palette();

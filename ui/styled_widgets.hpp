@@ -33,6 +33,11 @@ std::string styled_label(tk::Interp& interp, const std::string& path, std::strin
 std::string styled_entry(tk::Owner& owner, const std::string& path, const tk::Var* textvariable, int width = 30,
                          std::optional<int> max_len = std::nullopt);
 
+// The style of the themed drop-down lists (ttk::combobox -style ...) in the current theme's colours,
+// read-only and disabled states included; set again at each call, so a window built after a theme switch
+// takes the new colours. Returns the style's name.
+std::string themed_combobox_style(tk::Interp& interp);
+
 // The decision of the length limit: accept a forced write (the variable set by the program) and any
 // edit that does not lengthen the text; otherwise accept only up to `max_len` code points.
 bool length_limit_accepts(std::string_view current, std::string_view proposed, std::string_view reason, int max_len);

@@ -228,6 +228,24 @@ TEST(StyledWidgets, EntriesApplyTheLimitToEditsButShowProgramValuesWhole) {
     EXPECT_EQ(in->call({".free", "get"}), seventy);
 }
 
+TEST(StyledWidgets, DropDownListsTakeTheThemesColoursInEveryState) {
+    KELVORA_REQUIRE_DISPLAY(in);
+    const std::string before = current_theme();
+    for (const char* theme : {"dark", "light"}) {
+        _apply_theme(theme);
+        const Palette& p = palette();
+        const std::string style = themed_combobox_style(*in);
+        const auto look = [&](const char* option, const char* state) {
+            return in->call({"ttk::style", "lookup", style, option, state});
+        };
+        EXPECT_EQ(look("-fieldbackground", "readonly"), p.ENTRY_BG) << theme;
+        EXPECT_EQ(look("-fieldbackground", "disabled"), p.PANEL_BG) << theme;
+        EXPECT_EQ(look("-foreground", "readonly"), p.TEXT) << theme;
+        EXPECT_EQ(look("-foreground", "disabled"), p.TEXT_DIM) << theme;
+    }
+    _apply_theme(before);
+}
+
 TEST(StyledWidgets, SectionsWithAndWithoutStatus) {
     KELVORA_REQUIRE_DISPLAY(in);
     Section plain = make_section(*in, ".s1", "Marker");

@@ -13,6 +13,7 @@
 #include "ui/dialogs/dialog_common.hpp"
 #include "ui/dialogs/geoid_dat_params_dialog.hpp"
 #include "ui/fonts.hpp"
+#include "ui/styled_widgets.hpp"
 #include "ui/theme.hpp"
 #include "ui/window_layout.hpp"
 
@@ -43,22 +44,6 @@ void geoid_button_look(tk::Interp& in, const std::string& b, bool enabled) {
         in.call({b, "configure", "-state", "disabled", "-bg", p.PANEL_BG, "-fg", p.BTN_DISABLED_FG,
                  "-disabledforeground", p.BTN_DISABLED_FG, "-activebackground", p.PANEL_BG, "-cursor", "arrow"});
     }
-}
-
-constexpr const char* COMBO_STYLE = "KelvoraProj.TCombobox";
-
-// The menus in the colours of the current theme (a style of their own, so other windows keep theirs).
-void style_comboboxes(tk::Interp& in) {
-    const Palette& p = palette();
-    in.call({"ttk::style", "configure", COMBO_STYLE, "-fieldbackground", p.ENTRY_BG, "-background", p.PANEL_BG,
-             "-foreground", p.TEXT, "-arrowcolor", p.TEXT, "-bordercolor", p.BORDER});
-    in.call({"ttk::style", "map", COMBO_STYLE, "-fieldbackground",
-             tk::Word(std::vector<std::string>{"readonly", std::string(p.ENTRY_BG), "disabled", std::string(p.PANEL_BG)}),
-             "-foreground",
-             tk::Word(std::vector<std::string>{"disabled", std::string(p.TEXT_DIM), "readonly", std::string(p.TEXT)}),
-             "-selectbackground",
-             tk::Word(std::vector<std::string>{"readonly", std::string(p.ENTRY_BG)}), "-selectforeground",
-             tk::Word(std::vector<std::string>{"readonly", std::string(p.TEXT)})});
 }
 
 struct CustomRow {
@@ -116,11 +101,10 @@ void ProjectionDialog::build() {
         in.call({"label", w, "-text", text, "-bg", bg, "-fg", p.TEXT_DIM, "-font", ui_font(9), "-anchor", "w"});
         if (width) in.call({w, "configure", "-width", width});
     };
-    style_comboboxes(in);
     auto combo = [&](const std::string& w, const tk::Var& v, const std::vector<std::string>& values, int width,
                      const tk::Font& font) {
         in.call({"ttk::combobox", w, "-textvariable", v.name(), "-values", tk::Word(values), "-state", "readonly",
-                 "-width", width, "-font", font, "-style", COMBO_STYLE});
+                 "-width", width, "-font", font, "-style", themed_combobox_style(in)});
     };
     auto input = [&](const std::string& w, const tk::Var& v, int width, const tk::Font& font) {
         input_entry(in, w, v, width,
@@ -173,7 +157,7 @@ void ProjectionDialog::build() {
     caption(utm + ".ell_lbl", T("xyz_geo_ref"), p.DARK_BG);
     in.call({"grid", utm + ".ell_lbl", "-row", 0, "-column", 4, "-sticky", "w"});
     ellipsoid_menu(in, utm + ".ell", var(Field::utm_ell), 10);
-    in.call({utm + ".ell", "configure", "-style", COMBO_STYLE});
+    in.call({utm + ".ell", "configure", "-style", themed_combobox_style(in)});
     in.call({"grid", utm + ".ell", "-row", 0, "-column", 5, "-sticky", "w", "-padx", pad(4, 0)});
 
     // Conic zone frame.
@@ -378,7 +362,7 @@ void ProjectionDialog::build_custom_frame(std::string_view kind) {
              ui_font(9), "-width", 26, "-anchor", "w"});
     in.call({"grid", frm + ".ell_lbl", "-row", row, "-column", 0, "-sticky", "w", "-pady", pad(6, 2)});
     ellipsoid_menu(in, frm + ".ell", var(ell), 12);
-    in.call({frm + ".ell", "configure", "-style", COMBO_STYLE});
+    in.call({frm + ".ell", "configure", "-style", themed_combobox_style(in)});
     in.call({"grid", frm + ".ell", "-row", row, "-column", 1, "-sticky", "w", "-padx", pad(8, 0), "-pady", pad(6, 2)});
     watch(var(ell), [this, ell](const std::string& t) { model_.set_field(ell, t); });
     ++row;

@@ -25,7 +25,15 @@ public:
         const Palette& p = palette();
         tk::Owner& own = w.owner();
         in.call({"frame", path, "-bg", p.PANEL_BG, "-pady", 6});
-        in.call({"pack", path, "-fill", "x", "-pady", std::vector<std::string>{"2", "0"}});
+        // At the foot of the column, packed ahead of the journal above it: a short window shrinks the
+        // journal and never cuts off Save and Quit.
+        std::vector<tk::Word> place{"pack", path, "-side", "bottom", "-fill", "x", "-pady", std::vector<std::string>{"2", "0"}};
+        const std::string log = ZezovUvirazGUI::section_path(Slot::log);
+        if (in.call({"winfo", "exists", log}) == "1") {
+            place.emplace_back("-before");
+            place.emplace_back(log);
+        }
+        in.call(place);
         const std::string quit = path + ".quit";
         const std::string save = path + ".save";
         auto button = [&](const std::string& b, std::string_view key, const std::string& command, bool accent) {

@@ -6,6 +6,7 @@
 #include "ui/mainwindow/header_bar.hpp"
 #include "ui/mainwindow/language_flags.hpp"
 #include "ui/mainwindow/main_window.hpp"
+#include "ui/styled_widgets.hpp"
 #include "ui/theme.hpp"
 #include "ui/tk/var.hpp"
 
@@ -91,7 +92,7 @@ private:
         }
         lang_var_ = std::make_unique<tk::Var>(in, lang_display_name(lang));
         in.call({"ttk::combobox", HDR_LANG_SELECTOR, "-textvariable", lang_var_->name(), "-values", opts, "-state",
-                 "readonly", "-width", 14, "-font", ui_font(9)});
+                 "readonly", "-width", 14, "-font", ui_font(9), "-style", themed_combobox_style(in)});
         if (current >= 0) in.call({HDR_LANG_SELECTOR, "current", current});
         in.call({"pack", HDR_LANG_SELECTOR, "-side", "left"});
 

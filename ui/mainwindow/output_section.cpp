@@ -94,7 +94,7 @@ public:
         in.call({"pack", convert, "-side", "left", "-padx", Pad{"16", "4"}});
         const std::string target = row_static + ".target";
         in.call({"ttk::combobox", target, "-textvariable", out.rnx_target.name(), "-state", "disabled", "-width", 6,
-                 "-font", ui_font(9), "-values", ""});
+                 "-font", ui_font(9), "-values", "", "-style", themed_combobox_style(in)});
         in.call({"pack", target, "-side", "left"});
         in.call({"bind", target, "<<ComboboxSelected>>", o.command([&w] { w._on_rnx_convert_toggle(); })});
 

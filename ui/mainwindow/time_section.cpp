@@ -116,7 +116,7 @@ void TimeSection::build(ZezovUvirazGUI& w, const std::string& path) {
     }
     offset_var_ = std::make_unique<tk::Var>(in, DEFAULT_CUSTOM_OFFSET);
     in.call({"ttk::combobox", offset_combo(), "-textvariable", offset_var_->name(), "-state", "readonly", "-values",
-             tk::Word(_utc_offset_choices()), "-width", 9, "-font", ui_font(8)});
+             tk::Word(_utc_offset_choices()), "-width", 9, "-font", ui_font(8), "-style", themed_combobox_style(in)});
     in.call({"pack", offset_combo(), "-side", "left"});
     in.call({"bind", offset_combo(), "<<ComboboxSelected>>", own.command([this, &w] { on_custom_offset_change(w); })});
     in.call({"button", reset_button(), "-text", "\u27F3 " + T("btn_reset_time"), "-command",

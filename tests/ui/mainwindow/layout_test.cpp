@@ -10,7 +10,9 @@
 
 #include "settings/i18n.hpp"
 #include "test_support.hpp"
+#include "ui/mainwindow/header_bar.hpp"
 #include "ui/mainwindow/main_window.hpp"
+#include "ui/styled_widgets.hpp"
 #include "ui/theme.hpp"
 #include "ui/tk_fixture.hpp"
 
@@ -101,8 +103,24 @@ TEST_F(LayoutTest, FieldsSideBySideWhenWideOneALineWhenNarrow) {
     EXPECT_EQ(call({"winfo", "width", browse}), call({"winfo", "reqwidth", browse}));
     EXPECT_LE(x_of(browse) + num({"winfo", "width", browse}), x_of(file) + num({"winfo", "width", file}));
 
+    // At the minimum height the journal gives way and Save and Quit stay whole at the foot.
+    resize_until(1000, 300, true);
+    for (const char* name : {"_btn_save", "_btn_quit"}) {
+        const std::string b = *w->widget(name);
+        EXPECT_EQ(call({"winfo", "height", b}), call({"winfo", "reqheight", b})) << name;
+        EXPECT_LE(bottom(b), bottom(".")) << name;
+    }
+
     resize_until(1900, 1000, false);
     EXPECT_EQ(side(marker_cell("marker_type")), "left");
+}
+
+TEST_F(LayoutTest, TheDropDownListsAreInTheThemesColours) {
+    make_loaded("en", "delf0010.21o", "dark");
+    for (const std::string& list : {std::string(HDR_LANG_SELECTOR), *w->widget("_cb_rnx_target"),
+                                    ZezovUvirazGUI::section_path(Slot::time) + ".mode.offset"}) {
+        EXPECT_EQ(call({list, "cget", "-style"}), ui::themed_combobox_style(in())) << list;
+    }
 }
 
 // An observer section of its own, taller than the output section and the time section together.

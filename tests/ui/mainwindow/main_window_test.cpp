@@ -49,10 +49,14 @@ TEST_F(MainWindowTest, SectionsStandInTheirOrderWithTheirTitles) {
     for (Slot s : {Slot::file, Slot::marker, Slot::observer, Slot::rec_ant, Slot::position, Slot::delta, Slot::signals})
         left.push_back(ZezovUvirazGUI::section_path(s));
     EXPECT_EQ(slaves(ZezovUvirazGUI::LEFT_FRAME), left);
+    // The action bar stands at the foot, below the journal, packed ahead of it (a short window shrinks the
+    // journal, not the bar).
     std::vector<std::string> right{ZezovUvirazGUI::section_path(Slot::output), ZezovUvirazGUI::SPACER_BEFORE_TIME,
                                    ZezovUvirazGUI::section_path(Slot::time), ZezovUvirazGUI::SPACER_BEFORE_LOG,
-                                   ZezovUvirazGUI::section_path(Slot::log), ZezovUvirazGUI::section_path(Slot::action_bar)};
+                                   ZezovUvirazGUI::section_path(Slot::action_bar), ZezovUvirazGUI::section_path(Slot::log)};
     EXPECT_EQ(slaves(ZezovUvirazGUI::RIGHT_FRAME), right);
+    EXPECT_EQ(call({"dict", "get", call({"pack", "info", ZezovUvirazGUI::section_path(Slot::action_bar)}), "-side"}),
+              "bottom");
     EXPECT_EQ(slaves("."), (std::vector<std::string>{".strip", ".hdr", ".body"}));
     const std::pair<Slot, std::string> titles[] = {
         {Slot::file, "  \U0001F4C2  Source file  "},      {Slot::marker, "  \U0001F4CD  Marker  "},
