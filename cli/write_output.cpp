@@ -41,9 +41,10 @@ void convert_output(const CliCommand& c, const CliSource& src, const std::string
     }
 
     try {
+        const double target = *c.rnx_target_version;
         edited.conversion = engine::DowngradeJob::prepare(
-            edited.header_out, edited.data_out(), version, *c.rnx_target_version,
-            engine::channel_priority_for(version, *c.rnx_target_version));
+            edited.header_out, edited.data_out(), version, target,
+            std::function<std::string()>([version, target] { return engine::channel_priority_for(version, target); }));
     } catch (const std::invalid_argument& e) {
         throw CliError(e.what());
     }

@@ -1,7 +1,10 @@
 #include "engine/downgrade.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
+#include <system_error>
+#include <thread>
 
 #include "base/numbers.hpp"
 #include "base/text.hpp"
@@ -208,11 +211,58 @@ DowngradeJob DowngradeJob::prepare(const Lines& header_lines, const Lines& data_
 
     DowngradePlan plan = _build_v2_downgrade_plan(header_lines.views(), channel_priority);
     if (plan.refused) throw std::invalid_argument(plan.warnings.front());
+    return prepare_to_v2(std::move(job), header_lines, std::move(plan),
+                         collect_satellites_by_constellation(data_lines.views(), src_version));
+}
 
+DowngradeJob DowngradeJob::prepare(const Lines& header_lines, const Lines& data_lines, double src_version,
+                                   double target_version, const std::function<std::string()>& channel_priority) {
+    const bool to_v2 =
+        target_version < src_version && is_valid_rnx_target(target_version) && target_version < 3.0 && src_version >= 3.0;
+    if (!to_v2) return prepare(header_lines, data_lines, src_version, target_version, channel_priority());
+    // The priority (read from the settings file, which can mean running a program) is read on a thread of
+    // its own while the body's census is taken; its failure, if any, is the one reported, as when it was
+    // read first.
+    std::string priority;
+    std::exception_ptr priority_error;
+    SatCounts census;
+    {
+        std::optional<std::thread> reader;
+        try {
+            reader.emplace([&] {
+                try {
+                    priority = channel_priority();
+                } catch (...) {
+                    priority_error = std::current_exception();
+                }
+            });
+        } catch (const std::system_error&) {
+            priority = channel_priority();  // no thread to be had: read first, as before
+        }
+        struct Join {
+            std::optional<std::thread>& t;
+            ~Join() {
+                if (t && t->joinable()) t->join();
+            }
+        } join{reader};
+        census = collect_satellites_by_constellation(data_lines.views(), src_version);
+    }
+    if (priority_error) std::rethrow_exception(priority_error);
+    DowngradeJob job;
+    job.src_version_ = src_version;
+    job.target_version_ = target_version;
+    DowngradePlan plan = _build_v2_downgrade_plan(header_lines.views(), priority);
+    if (plan.refused) throw std::invalid_argument(plan.warnings.front());
+    return prepare_to_v2(std::move(job), header_lines, std::move(plan), census);
+}
+
+DowngradeJob DowngradeJob::prepare_to_v2(DowngradeJob job, const Lines& header_lines, DowngradePlan plan,
+                                         const SatCounts& census) {
+    const double target_version = job.target_version_;
     std::string kept;
     for (const auto& s : plan.systems) kept.push_back(s.letter);
     std::string removed;
-    for (const auto& [letter, sats] : collect_satellites_by_constellation(data_lines.views(), src_version))
+    for (const auto& [letter, sats] : census)
         if (kept.find(letter) == std::string::npos) removed.push_back(letter);
     std::sort(removed.begin(), removed.end());
     for (char c : removed) job.removed_.add(std::string_view(&c, 1));

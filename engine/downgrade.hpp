@@ -15,6 +15,7 @@
 // out without the whole converted body in memory. downgrade_rinex runs both and collects the chunks.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,6 +27,7 @@
 #include "engine/downgrade_plan.hpp"
 #include "engine/lines.hpp"
 #include "engine/ordered_parallel.hpp"
+#include "engine/satellite_census.hpp"
 #include "engine/satellite_ids.hpp"
 
 namespace kelvora::engine {
@@ -49,6 +51,10 @@ public:
     // Throws std::invalid_argument with the refusal when the conversion cannot be made.
     static DowngradeJob prepare(const Lines& header_lines, const Lines& data_lines, double src_version,
                                 double target_version, std::string_view channel_priority);
+    // The same with the channel priority fetched by `channel_priority` (channel_priority_for): for a
+    // conversion from RINEX 3/4 to 2 it runs while the body's census is taken, otherwise first.
+    static DowngradeJob prepare(const Lines& header_lines, const Lines& data_lines, double src_version,
+                                double target_version, const std::function<std::string()>& channel_priority);
 
     // The converted header: final unless the body conversion drops epochs (see convert_body).
     const Lines& header() const noexcept { return header_; }
@@ -91,6 +97,9 @@ public:
     Lines finish_header_streamed(const Lines& data_lines) const;
 
 private:
+    // The RINEX 3/4 to 2 part of prepare, from the plan and the body's census.
+    static DowngradeJob prepare_to_v2(DowngradeJob job, const Lines& header_lines, DowngradePlan plan,
+                                      const SatCounts& census);
     Lines convert_chunk(const Lines& chunk, std::int64_t* dropped, TextRecycler* recycler) const;
 
     Lines header_;
