@@ -145,7 +145,7 @@ void BM_CliJobVersusPeers(benchmark::State& state, fs::path in, std::vector<std:
     state.counters["peak_x_file"] = static_cast<double>(a.peak_bytes) / static_cast<double>(size);
 }
 
-void register_jobs(const std::string& label, const fs::path& in, int iterations) {
+void register_header_edit(const std::string& label, const fs::path& in, int iterations) {
     const fs::path out = bench::bench_dir() / (in.filename().string() + ".job.out");
     benchmark::RegisterBenchmark(("HeaderEditVersusCopy/" + label).c_str(), BM_CliJobVersusPeers, in,
                                  std::vector<std::string>{"--mna", "-BENCH", "--outx", "-" + out.string()},
@@ -153,6 +153,11 @@ void register_jobs(const std::string& label, const fs::path& in, int iterations)
         ->UseManualTime()
         ->Iterations(iterations)
         ->Unit(benchmark::kMillisecond);
+}
+
+void register_jobs(const std::string& label, const fs::path& in, int iterations) {
+    const fs::path out = bench::bench_dir() / (in.filename().string() + ".job.out");
+    register_header_edit(label, in, iterations);
     benchmark::RegisterBenchmark(("ConversionVersusConvbinAndCopy/" + label).c_str(), BM_CliJobVersusPeers, in,
                                  std::vector<std::string>{"--rnxx", "-2.11", "-" + out.string()},
                                  std::vector<std::string>{"/usr/bin/convbin", "-r", "rinex", in.string(), "-v", "2.11",
@@ -170,6 +175,8 @@ const bool registered = [] {
         ->Iterations(1)
         ->Unit(benchmark::kSecond);
     register_jobs("gen304_1s_500MB", files[0].path, 1);
+    // The same file with "\r\n" line ends: its line ends are rewritten in memory, its body written from there.
+    register_header_edit("gen304_1s_500MB_crlf", files[2].path, 1);
     const fs::path nya = bench::full_day_real_file();
     if (!nya.empty()) register_jobs("NYA100NOR_full_day", nya, 5);
     if (!nya.empty())

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 #include <stdexcept>
 
 #include "base/numbers.hpp"
@@ -219,10 +220,19 @@ ReadResult read_file_into(int fd, char* dst, std::size_t size) {
     return total;
 }
 
+// True when the first bytes of an open file show line ends other than "\n": such a file has its line
+// ends rewritten in memory, which in a mapping would copy every page one by one on its first write.
+bool rewrites_line_ends(int fd, std::size_t size) noexcept {
+    static thread_local char block[NEWLINE_PROBE];
+    const ReadResult got = read_stretch(fd, block, 0, std::min(size, NEWLINE_PROBE));
+    return detect_newline_of_bytes(std::string_view(block, got.bytes), "\r\n") != "\n";
+}
+
 // The bytes of a file, read whole into memory of our own (a large file on all cores), or mapped (`map`)
-// when it is a regular file that can be mapped: the pages of the page cache then serve as they are,
-// where a copy costs fresh memory, which the system clears (and, on a virtual machine, may first have to
-// get back from its host) before the file's bytes are copied in. With `keep_fd` the open file is
+// when it is a regular file that can be mapped and whose first bytes show "\n" line ends: the pages of
+// the page cache then serve as they are, where a copy costs fresh memory, which the system clears (and,
+// on a virtual machine, may first have to get back from its host) before the file's bytes are copied in.
+// A file of other line ends pays its copy (into huge pages, its line ends rewritten there). With `keep_fd` the open file is
 // handed back in `fd_out` instead of closed.
 std::shared_ptr<TextBuffer> read_whole_file(const fs::path& path, bool map, bool keep_fd, int& fd_out) {
     fd_out = -1;
@@ -236,7 +246,7 @@ std::shared_ptr<TextBuffer> read_whole_file(const fs::path& path, bool map, bool
     }
     std::size_t size = st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
     std::shared_ptr<TextBuffer> buf;
-    if (map && S_ISREG(st.st_mode) && size > 0) {
+    if (map && S_ISREG(st.st_mode) && size > 0 && !rewrites_line_ends(fd, size)) {
         try {
             buf = TextBuffer::map_file(fd, size);
         } catch (const std::runtime_error&) {
@@ -474,7 +484,7 @@ namespace {
 
 // Lines put in their output form by one thread, and on all cores from this size on.
 constexpr std::size_t PARALLEL_ENCODE_BYTES = std::size_t{8} << 20;
-constexpr std::size_t ENCODE_PIECE_BYTES = std::size_t{4} << 20;
+constexpr std::size_t ENCODE_PIECE_BYTES = std::size_t{2} << 20;
 
 bool has_high_bytes(std::string_view s) noexcept {
     const auto* p = reinterpret_cast<const unsigned char*>(s.data());
@@ -501,14 +511,53 @@ void for_each_run(std::span<const std::string_view> lines, Run&& run) {
     if (len) run(std::string_view(start, len));
 }
 
+// Buffers of the pool are large memory (huge pages): the writer's copy out of them meets few page-table
+// entries.
+struct LargeBlock {
+    std::size_t size = 0;
+    void operator()(char* p) const noexcept { free_large(p, size); }
+};
+using PieceBuffer = std::unique_ptr<char[], LargeBlock>;
+
+class PieceBuffers {
+public:
+    explicit PieceBuffers(std::size_t size) noexcept : size_(size) {}
+    // A buffer of at least `n` bytes.
+    PieceBuffer take(std::size_t n) {
+        if (n <= size_) {
+            std::lock_guard lock(m_);
+            if (!free_.empty()) {
+                auto b = std::move(free_.back());
+                free_.pop_back();
+                return b;
+            }
+        }
+        const std::size_t size = std::max(n, size_);
+        return PieceBuffer(static_cast<char*>(allocate_large(size)), LargeBlock{size});
+    }
+    void give(PieceBuffer b) {
+        if (!b || b.get_deleter().size != size_) return;
+        std::lock_guard lock(m_);
+        free_.push_back(std::move(b));
+    }
+
+private:
+    std::size_t size_;
+    std::mutex m_;
+    std::vector<PieceBuffer> free_;
+};
+
 // One piece of a long list in its output form: the source bytes themselves when they need no change
-// (to be copied from the origin's file when they lie in its text).
+// (to be copied from the origin's file when they lie in its text), else encoded into a buffer.
 struct EncodedPiece {
-    std::string owned;
+    PieceBuffer owned;
     std::string_view bytes;
     bool in_origin = false;
 };
 
+// The buffers the pieces of a long list are encoded into, taken by the workers and given back once
+// written, so that a long list reuses the few buffers in flight instead of fresh memory for each piece
+// (fresh memory is cleared by the system first, and only the bytes used are ever touched here).
 // Runs shorter than this are written from memory even when they could come from the origin's file.
 constexpr std::size_t ORIGIN_COPY_MIN_BYTES = std::size_t{64} << 10;
 
@@ -543,6 +592,7 @@ void RinexWriter::put(std::span<const std::string_view> lines) {
     }
     cuts.push_back(lines.size());
     const bool lf = newline_ == "\n";
+    PieceBuffers buffers(2 * ENCODE_PIECE_BYTES + (std::size_t{2} << 20));
     for_each_in_order(
         cuts.size() - 1,
         [&](std::size_t k) {
@@ -556,14 +606,17 @@ void RinexWriter::put(std::span<const std::string_view> lines) {
                     return out;
                 }
             }
-            out.owned = encode_lines(piece, newline_);
-            out.bytes = out.owned;
+            std::size_t n = 0;
+            for (std::string_view l : piece) n += l.size();
+            out.owned = buffers.take(2 * n);
+            char* o = out.owned.get();
+            for_each_run(piece, [&](std::string_view r) { o += encode_chunk(r, newline_, o); });
+            out.bytes = std::string_view(out.owned.get(), static_cast<std::size_t>(o - out.owned.get()));
             return out;
         },
         [&](EncodedPiece&& piece) {
-            // An encoded piece's view is taken here: short text may live inside the string, which moved.
-            const std::string_view bytes = piece.owned.empty() ? piece.bytes : std::string_view(piece.owned);
-            if (!(piece.in_origin && put_from_origin(bytes))) w_.write(bytes);
+            if (!(piece.in_origin && put_from_origin(piece.bytes))) w_.write(piece.bytes);
+            buffers.give(std::move(piece.owned));
         });
 }
 

@@ -97,9 +97,9 @@ void normalise_line_ends(TextBuffer& buffer) noexcept;
 // above) when it is not a RINEX file.
 RinexFile load_rinex_file(const std::filesystem::path& path);
 // The same with the file mapped instead of copied (TextBuffer::map_file): the pages of the page cache
-// serve as they are (no fresh memory to clear), a file with other line ends than "\n" pays the copy of
-// the pages it rewrites, and a file that needs no change on the way out stays open as the text's
-// origin (FileOrigin). For a short-lived process that writes its output right after reading (the
+// serve as they are (no fresh memory to clear); a file whose first bytes show other line ends than
+// "\n" is copied as load_rinex_file does (its line ends are rewritten), and a file that needs no change
+// on the way out stays open as the text's origin (FileOrigin). For a short-lived process that writes its output right after reading (the
 // command line), never for the window: a file truncated by another program under a long-lived mapping
 // would fault, and the window's copy must stay what was loaded whatever becomes of the file.
 RinexFile load_rinex_file_mapped(const std::filesystem::path& path);

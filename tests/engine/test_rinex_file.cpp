@@ -185,6 +185,30 @@ TEST(LoadRinex, FileWithOriginLoadsAndWritesAsTheWindowsLoad) {
     }
 }
 
+// A long body (written in pieces on all cores, each encoded into a buffer that the next pieces reuse)
+// comes back with its own line ends and a "?" for each byte 0x80-0xFF, a line longer than a piece
+// included.
+TEST(LoadRinex, LongBodyComesBackInItsOutputForm) {
+    std::string lf = VERSION_304 + EOH;
+    for (int i = 0; i < 150'000; ++i) lf += "> 2024 01 01 00 00 00.0000000  0  1\nG01  20000000.000  " + std::to_string(i) + "\n";
+    lf += std::string(5'000'000, 'x') + "\n";
+    for (int i = 0; i < 20'000; ++i) lf += "G02  " + std::to_string(i) + "\n";
+    lf[lf.size() / 3] = '\xe9';
+    std::string crlf, want_crlf;
+    for (char ch : lf) {
+        crlf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+        want_crlf += ch == '\n' ? std::string("\r\n") : std::string(1, ch == '\xe9' ? '?' : ch);
+    }
+    std::string want_lf = lf;
+    want_lf[lf.size() / 3] = '?';
+    TempDir dir;
+    for (const auto& [bytes, want] : {std::pair{crlf, want_crlf}, std::pair{lf, want_lf}}) {
+        write_file(dir / "in.rnx", bytes);
+        write_rinex_file(dir / "out.rnx", load_rinex_file_mapped(dir / "in.rnx"));
+        EXPECT_TRUE(read_file(dir / "out.rnx") == want);
+    }
+}
+
 TEST(WriteTextLines, AppliesLineEndingAndQuestionMarks) {
     TempDir dir;
     auto out = dir / "o.txt";
