@@ -511,8 +511,10 @@ void for_each_run(std::span<const std::string_view> lines, Run&& run) {
     if (len) run(std::string_view(start, len));
 }
 
-// Buffers of the pool are large memory (huge pages): the writer's copy out of them meets few page-table
-// entries.
+// The buffers the pieces of a long list are encoded into, taken by the workers and given back once
+// written, so that a long list reuses the few buffers in flight instead of fresh memory for each piece
+// (fresh memory is cleared by the system first; only the bytes used are ever touched here). They are
+// large memory (huge pages), so the writer's copy out of them meets few page-table entries.
 struct LargeBlock {
     std::size_t size = 0;
     void operator()(char* p) const noexcept { free_large(p, size); }
@@ -555,9 +557,6 @@ struct EncodedPiece {
     bool in_origin = false;
 };
 
-// The buffers the pieces of a long list are encoded into, taken by the workers and given back once
-// written, so that a long list reuses the few buffers in flight instead of fresh memory for each piece
-// (fresh memory is cleared by the system first, and only the bytes used are ever touched here).
 // Runs shorter than this are written from memory even when they could come from the origin's file.
 constexpr std::size_t ORIGIN_COPY_MIN_BYTES = std::size_t{64} << 10;
 
@@ -572,6 +571,8 @@ bool RinexWriter::put_from_origin(std::string_view run) {
 }
 
 void RinexWriter::put(std::span<const std::string_view> lines) {
+    // Lines that follow each other in the origin's text (an unchanged body) go out in one copy.
+    if (origin_ && newline_ == "\n" && put_from_origin(contiguous_text(lines))) return;
     std::size_t total = 0;
     for (std::string_view l : lines) total += l.size();
     if (total < PARALLEL_ENCODE_BYTES) {
