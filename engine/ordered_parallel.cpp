@@ -9,11 +9,13 @@ namespace {
 thread_local bool pool_thread = false;
 
 // Threads that wait for copies of tasks and run them; started as needed and kept until the process ends.
+// The pool is never destroyed: at exit its threads end with the process, as threads of a pass still in
+// flight always did, instead of the exit waiting for a pass whose consumer may never take its results.
 class WorkerPool {
 public:
     static WorkerPool& instance() {
-        static WorkerPool pool;
-        return pool;
+        static WorkerPool* pool = new WorkerPool;
+        return *pool;
     }
 
     // Queues the copies and returns how many were queued: all of them, or as many as the threads that
@@ -24,7 +26,7 @@ public:
         unsigned accepted = copies;
         while (idle_ + started_waiting_ < queue_.size() + accepted) {
             try {
-                threads_.emplace_back([this] { run(); });
+                std::thread([this] { run(); }).detach();
             } catch (...) {
                 const std::size_t free = idle_ + started_waiting_ - queue_.size();
                 if (free == 0) throw;
@@ -38,15 +40,6 @@ public:
         return accepted;
     }
 
-    ~WorkerPool() {
-        {
-            std::lock_guard lock(m_);
-            stop_ = true;
-        }
-        ready_.notify_all();
-        for (auto& t : threads_) t.join();
-    }
-
 private:
     void run() {
         pool_thread = true;
@@ -54,9 +47,8 @@ private:
         --started_waiting_;
         for (;;) {
             ++idle_;
-            ready_.wait(lock, [&] { return stop_ || !queue_.empty(); });
+            ready_.wait(lock, [&] { return !queue_.empty(); });
             --idle_;
-            if (queue_.empty()) return;  // stopping
             TaskGroup* group = queue_.front();
             queue_.pop_front();
             lock.unlock();
@@ -69,10 +61,8 @@ private:
     std::mutex m_;
     std::condition_variable ready_;
     std::deque<TaskGroup*> queue_;
-    std::vector<std::thread> threads_;
     std::size_t idle_ = 0;
     std::size_t started_waiting_ = 0;  // started, not yet waiting for work
-    bool stop_ = false;
 };
 
 }  // namespace
