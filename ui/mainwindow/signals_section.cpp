@@ -99,13 +99,30 @@ void SignalsSection::build(ZezovUvirazGUI& w, const std::string& path) {
         mirror(w);
         update_reactivate_style(w);
     }));
-    in.call({"pack", aberrant_box(), "-side", "right"});
     option(purge_box(), T("purge_unavailable"), *purge_var_, own.command([this, &w] {
         model_.set_purge_ticked(purge_var_->get_bool());
         mirror(w);
     }));
     in.call({purge_box(), "configure", "-state", "disabled"});
-    in.call({"pack", purge_box(), "-side", "right", "-padx", tk::Word(std::vector<std::string>{"0", "10"})});
+    // Side by side (purge left of the aberrant option) while both fit the column's width, else one under
+    // the other at the right edge; decided again at every change of width.
+    const auto lay_out_options = [&in, options, aberrant = aberrant_box(), purge = purge_box()] {
+        const auto px = [&](std::initializer_list<tk::Word> words) { return std::stoi(in.call(words)); };
+        const int need = px({"winfo", "reqwidth", aberrant}) + px({"winfo", "reqwidth", purge}) + 10;
+        const bool lines = need > px({"winfo", "width", options});
+        const bool packed = in.call({"winfo", "manager", purge}) == "pack";
+        if (packed && (in.call({"dict", "get", in.call({"pack", "info", purge}), "-side"}) == "top") == lines) return;
+        in.call({"pack", "forget", aberrant, purge});
+        if (lines) {
+            in.call({"pack", purge, "-side", "top", "-anchor", "e"});
+            in.call({"pack", aberrant, "-side", "top", "-anchor", "e"});
+        } else {
+            in.call({"pack", aberrant, "-side", "right"});
+            in.call({"pack", purge, "-side", "right", "-padx", tk::Word(std::vector<std::string>{"0", "10"})});
+        }
+    };
+    lay_out_options();
+    in.call({"bind", options, "<Configure>", own.command(lay_out_options)});
 
     const std::string body = path_ + ".body";
     in.call({"frame", body, "-bg", p.CARD_BG, "-padx", 12, "-pady", 4});

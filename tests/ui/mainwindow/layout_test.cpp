@@ -103,6 +103,15 @@ TEST_F(LayoutTest, FieldsSideBySideWhenWideOneALineWhenNarrow) {
     EXPECT_EQ(call({"winfo", "width", browse}), call({"winfo", "reqwidth", browse}));
     EXPECT_LE(x_of(browse) + num({"winfo", "width", browse}), x_of(file) + num({"winfo", "width", file}));
 
+    // The signal options stay whole inside their section, one under the other if need be.
+    const std::string signals = ZezovUvirazGUI::section_path(Slot::signals);
+    for (const char* box : {".options.purge", ".options.aberrant"}) {
+        const std::string b = signals + box;
+        EXPECT_EQ(call({"winfo", "width", b}), call({"winfo", "reqwidth", b})) << box;
+        EXPECT_GE(x_of(b), x_of(signals)) << box;
+        EXPECT_LE(x_of(b) + num({"winfo", "width", b}), x_of(signals) + num({"winfo", "width", signals})) << box;
+    }
+
     // At the minimum height the journal gives way and Save and Quit stay whole at the foot.
     resize_until(1000, 300, true);
     for (const char* name : {"_btn_save", "_btn_quit"}) {
@@ -176,9 +185,18 @@ TEST_F(LayoutTest, Screenshots) {
                 const auto [width, height] = size;
                 resize(width, height);
                 kelvora::testing::pump_ms(in(), 1500);   // the quality scan and the alignment
-                const std::string file = fmt::format("{}/main-{}-{}-{}.png", out, theme, lang, name);
-                kelvora::testing::run_process({"import", "-window", "root", "-crop",
-                                               fmt::format("{}x{}+0+0", width, height), file});
+                const auto shoot = [&](std::string_view suffix) {
+                    const std::string file = fmt::format("{}/main-{}-{}-{}{}.png", out, theme, lang, name, suffix);
+                    kelvora::testing::run_process({"import", "-window", "root", "-crop",
+                                                   fmt::format("{}x{}+0+0", width, height), file});
+                };
+                shoot("");
+                if (std::string_view(name) == "min") {   // the rest of the form, scrolled to its end
+                    call({ZezovUvirazGUI::LEFT_CANVAS, "yview", "moveto", 1});
+                    kelvora::testing::pump_ms(in(), 300);
+                    shoot("-end");
+                    call({ZezovUvirazGUI::LEFT_CANVAS, "yview", "moveto", 0});
+                }
             }
             w.reset();
             TkTest::TearDown();
