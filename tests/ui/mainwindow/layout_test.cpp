@@ -114,10 +114,10 @@ TEST_F(LayoutTest, FieldsSideBySideWhenWideOneALineWhenNarrow) {
 
     // At the minimum height the journal gives way and Save and Quit stay whole at the foot.
     resize_until(1000, 300, true);
-    for (const char* name : {"_btn_save", "_btn_quit"}) {
-        const std::string b = *w->widget(name);
-        EXPECT_EQ(call({"winfo", "height", b}), call({"winfo", "reqheight", b})) << name;
-        EXPECT_LE(bottom(b), bottom(".")) << name;
+    for (const char* button : {"_btn_save", "_btn_quit"}) {
+        const std::string b = *w->widget(button);
+        EXPECT_EQ(call({"winfo", "height", b}), call({"winfo", "reqheight", b})) << button;
+        EXPECT_LE(bottom(b), bottom(".")) << button;
     }
 
     resize_until(1900, 1000, false);
