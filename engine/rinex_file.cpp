@@ -52,19 +52,21 @@ ByteCensus census_of(std::string_view text) noexcept {
     unsigned other = 0, cr = 0, high = 0;
     while (i < n) {
         std::size_t m = std::min<std::size_t>(n - i, 192);  // a multiple of the vector width: no scalar tail per block
-        unsigned char nl = 0, ob = 0, r = 0, hb = 0;
+        unsigned char nl = 0, ob = 0, hb = 0;
         for (std::size_t j = 0; j < m; ++j) {
             unsigned char b = p[i + j];
             nl = static_cast<unsigned char>(nl + (b == '\n'));
             // "\v" "\f" "\r" are 0x0B-0x0D and 0x1C-0x1E the file separators: two range tests, no branch.
             ob |= static_cast<unsigned char>(static_cast<unsigned char>(b - 0x0b) < 3) |
                   static_cast<unsigned char>(static_cast<unsigned char>(b - 0x1c) < 3);
-            r |= static_cast<unsigned char>(b == '\r');
             hb |= b;
         }
+        // A carriage return is one of the other breaks: looked for only in a block that holds one.
+        if (ob) {
+            other = 1;
+            if (!cr) cr = std::memchr(p + i, '\r', m) != nullptr;
+        }
         c.newlines += nl;
-        other |= ob;
-        cr |= r;
         high |= hb;
         i += m;
     }

@@ -147,6 +147,8 @@ TEST(LoadRinex, FileWithOriginLoadsAndWritesAsTheWindowsLoad) {
     high[lf.size() / 2] = '\xe9';
     std::string form_feed = lf;
     form_feed[lf.size() / 3] = '\f';
+    std::string late_cr = lf;  // "\n" line ends as far as the line-ending probe sees, one "\r" further on
+    late_cr.insert(lf.size() * 2 / 3, "\r");
     struct Case {
         const char* name;
         std::string bytes;
@@ -159,6 +161,7 @@ TEST(LoadRinex, FileWithOriginLoadsAndWritesAsTheWindowsLoad) {
         {"carriage returns and line feeds", crlf, false},
         {"byte 0xE9 in the body", high, false},
         {"form feed in the body", form_feed, true},
+        {"a carriage return past the line-ending probe", late_cr, false},
     };
     TempDir dir;
     for (const Case& c : cases) {
