@@ -212,6 +212,19 @@ TEST(LoadRinex, LongBodyComesBackInItsOutputForm) {
     }
 }
 
+// A long list is put in its output form in pieces of about 4 MB: a last piece of a few bytes, whose
+// encoded text fits inside its string, is written as it is (not from the string it was moved out of).
+TEST(LoadRinex, ShortLastPieceOfALongListIsWrittenWhole) {
+    const std::string big(std::size_t{4} << 20, 'x');
+    const Lines data = Lines::from_texts({big.substr(1) + "\n", big.substr(1) + "\n", "z\n"});
+    TempDir dir;
+    write_rinex_lines(dir / "out.rnx", Lines::from_texts({EOH}).views(), data.views(), "\r\n");
+    std::string want = EOH;
+    for (std::string_view l : data) want += std::string(l.substr(0, l.size() - 1)) + "\r\n";
+    want.insert(want.find('\n'), "\r");
+    EXPECT_TRUE(read_file(dir / "out.rnx") == want);
+}
+
 TEST(WriteTextLines, AppliesLineEndingAndQuestionMarks) {
     TempDir dir;
     auto out = dir / "o.txt";
