@@ -2,14 +2,12 @@
 
 #include "app/program_identity.hpp"
 #include "app/startup_texts.hpp"
-#include "app/windowed_mode.hpp"
 #include "base/executable_dir.hpp"
 #include "cli/cli_out.hpp"
 #include "cli/run_cli.hpp"
 #include "cli/vocabulary.hpp"
 #include "settings/config.hpp"
 #include "settings/i18n.hpp"
-#include "ui/tk/interp.hpp"
 
 #include <unistd.h>
 
@@ -38,10 +36,6 @@ namespace {
 // The name the process was started under, for the toolkit once it is needed.
 const char* start_argv0 = nullptr;
 
-// Tcl told where the program lives: only before the window or a box, so that a command-line run never
-// pays for the toolkit's start.
-void bring_up_toolkit() { ui::tk::init_tcl(start_argv0); }
-
 }  // namespace
 
 StartState init_global_state(int argc, char** argv) {
@@ -61,7 +55,7 @@ StartState init_global_state(int argc, char** argv) {
     return s;
 }
 
-int program_main(const StartState& state, const std::vector<std::string>& args) {
+int program_main(const StartState& state, const std::vector<std::string>& args, const WindowedParts& window) {
     const bool has_first = !args.empty();
     const bool has_cli_switch = has_first && cli::is_cli_switch(args[0]);
     if (has_first && !has_cli_switch) {
@@ -77,8 +71,10 @@ int program_main(const StartState& state, const std::vector<std::string>& args) 
             const std::string msg = startup_text("wrong_exe_cli", cli::_cli_exe_display_name());
             cli::_cli_out(msg, true);
             std::fflush(stderr);
-            bring_up_toolkit();
-            _show_startup_error(startup_text("wrong_exe_title"), msg);
+            if (window.show_startup_error) {
+                window.bring_up_toolkit(start_argv0);
+                window.show_startup_error(startup_text("wrong_exe_title"), msg);
+            }
             return 2;
         }
         if (!has_cli_switch && state.is_cli_build) {
@@ -93,20 +89,23 @@ int program_main(const StartState& state, const std::vector<std::string>& args) 
     if (has_cli_switch) return cli::run_cli(args);
     std::optional<std::string> initial_file;
     if (has_first) initial_file = args[0];
-    bring_up_toolkit();
-    return run_windowed(initial_file);
+    if (!window.run_windowed) {
+        // Only a program without the window gets here, started under the command line's name, which
+        // never asks for it.
+        std::fprintf(stderr, "%s: the window is not part of this program\n", std::string(APP_NAME).c_str());
+        return 1;
+    }
+    window.bring_up_toolkit(start_argv0);
+    return window.run_windowed(initial_file);
 }
 
-int start(int argc, char** argv) {
+int start(int argc, char** argv, const WindowedParts& window) {
     int status = 1;
     try {
         StartState state = init_global_state(argc, argv);
         std::vector<std::string> args;
         for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
-        status = program_main(state, args);
-    } catch (const ui::tk::TclError& e) {
-        std::fprintf(stderr, "%s\n%s\n", e.what(), e.info().c_str());
-        status = 1;
+        status = program_main(state, args, window);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s: %s\n", std::string(APP_NAME).c_str(), e.what());
         status = 1;

@@ -3,7 +3,9 @@
 // exit status (1 old slash syntax, 2 wrong executable, run_cli's status, 0 for the windowed mode).
 #pragma once
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kelvora::app {
@@ -26,11 +28,22 @@ void point_toolkit_at_bundled_libraries(const std::filesystem::path& exe_dir);
 // subsystems are compile-time constants and need no step here.
 StartState init_global_state(int argc, char** argv);
 
+// What only the windowed program holds: the toolkit, its boxes and the window. The command-line program
+// is built without them (it never loads Tk, Tcl or X11), and hands a run started under a windowed name
+// over to the windowed program (app/main_cli.cpp).
+struct WindowedParts {
+    // Tells Tcl where the program lives, before the first window or box.
+    void (*bring_up_toolkit)(const char* argv0) = nullptr;
+    void (*show_startup_error)(std::string_view title, std::string_view msg) noexcept = nullptr;
+    // Runs the windowed mode and returns its status; a toolkit error is written to standard error there.
+    int (*run_windowed)(const std::optional<std::string>& initial_file) = nullptr;
+};
+
 // The entry operation: `args` are the arguments after the program's name. Returns the exit status.
-int program_main(const StartState& state, const std::vector<std::string>& args);
+int program_main(const StartState& state, const std::vector<std::string>& args, const WindowedParts& window);
 
 // Both in order, behind the last barrier: an error that escapes is written to standard error and
 // gives status 1. The `main` of both executables.
-int start(int argc, char** argv);
+int start(int argc, char** argv, const WindowedParts& window);
 
 }  // namespace kelvora::app

@@ -109,4 +109,21 @@ int run_windowed(const std::optional<std::string>& initial_file, const WindowedD
     return 0;
 }
 
+namespace {
+
+void bring_up_toolkit(const char* argv0) { tk::init_tcl(argv0); }
+
+int run_windowed_for_start(const std::optional<std::string>& initial_file) {
+    try {
+        return run_windowed(initial_file);
+    } catch (const tk::TclError& e) {
+        std::fprintf(stderr, "%s\n%s\n", e.what(), e.info().c_str());
+        return 1;
+    }
+}
+
+}  // namespace
+
+WindowedParts windowed_parts() { return {bring_up_toolkit, _show_startup_error, run_windowed_for_start}; }
+
 }  // namespace kelvora::app

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/startup.hpp"
 #include "ui/tk/interp.hpp"
 #include "ui/tk/services.hpp"
 
@@ -48,5 +49,9 @@ void maximise_root(ui::tk::Interp& interp);
 
 // Runs the windowed mode; returns the exit status (0 when the loop ended or another instance runs).
 int run_windowed(const std::optional<std::string>& initial_file, const WindowedDeps& deps = WindowedDeps::real());
+
+// The windowed program's parts for start-up: Tcl's start, the start-up box, and the windowed mode with
+// the real collaborators, a toolkit error written to standard error with its trace (status 1).
+WindowedParts windowed_parts();
 
 }  // namespace kelvora::app

@@ -223,6 +223,25 @@ TEST(StartupProcess, TheKindFollowsTheStartNameOnly) {
     EXPECT_EQ(r.exit_code, 1);   // a windowed name: old syntax still refused first
 }
 
+TEST(StartupProcess, TheCommandLineProgramLoadsNoToolkitAndHandsAWindowedNameOver) {
+    Sandbox box;
+    // The dynamic loader names every library it starts: a command-line run loads neither Tk nor X11.
+    auto env = box.env();
+    env["LD_DEBUG"] = "libs";
+    ProcessResult r = run_process({bin_path("kelvora-cli").string(), "--help"}, env);
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_NE(r.err.find("libc.so"), std::string::npos) << "the loader's trace is missing";
+    EXPECT_EQ(r.err.find("libtk8.6"), std::string::npos);
+    EXPECT_EQ(r.err.find("libX11"), std::string::npos);
+    // Under a windowed name it behaves as the windowed program: without a display, status 1.
+    fs::create_symlink(bin_path("kelvora-cli"), box.dir / "kelvora");
+    env = box.env();
+    env["DISPLAY"] = "";
+    r = run_process({(box.dir / "kelvora").string()}, env);
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_NE(r.err.find("display"), std::string::npos) << r.err;
+}
+
 TEST(StartupProcess, WindowedExecutableWithoutDisplayEndsWithStatusOne) {
     Sandbox box;
     auto env = box.env();
