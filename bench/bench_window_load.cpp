@@ -60,12 +60,16 @@ double ms_between(Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double, std::milli>(b - a).count();
 }
 
-void BM_WindowLoad(benchmark::State& state, fs::path path) {
+// The shared window, or nothing with the benchmark skipped when there is no display.
+Window* shared_window_or_skip(benchmark::State& state) {
     Window* w = shared_window();
-    if (!w) {
-        state.SkipWithError("no display: set DISPLAY (Xvfb will do)");
-        return;
-    }
+    if (!w) state.SkipWithError("no display: set DISPLAY (Xvfb will do)");
+    return w;
+}
+
+void BM_WindowLoad(benchmark::State& state, fs::path path) {
+    Window* w = shared_window_or_skip(state);
+    if (!w) return;
     ui::tk::Interp& in = *w->interp;
     ui::mainwindow::ZezovUvirazGUI& win = *w->window;
     double worst_gap = 0;
@@ -129,11 +133,8 @@ private:
 };
 
 void BM_WindowTimer(benchmark::State& state, fs::path path) {
-    Window* w = shared_window();
-    if (!w) {
-        state.SkipWithError("no display: set DISPLAY (Xvfb will do)");
-        return;
-    }
+    Window* w = shared_window_or_skip(state);
+    if (!w) return;
     ui::tk::Interp& in = *w->interp;
     ui::mainwindow::ZezovUvirazGUI& win = *w->window;
     settings::set_lang("en");

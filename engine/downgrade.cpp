@@ -185,6 +185,15 @@ std::string rnx_valid_targets_text() {
     return out;
 }
 
+namespace {
+// The plan of a conversion to RINEX 2; throws std::invalid_argument with the refusal when it cannot be made.
+DowngradePlan checked_v2_plan(const Lines& header_lines, std::string_view channel_priority) {
+    DowngradePlan plan = _build_v2_downgrade_plan(header_lines.views(), channel_priority);
+    if (plan.refused) throw std::invalid_argument(plan.warnings.front());
+    return plan;
+}
+}  // namespace
+
 DowngradeJob DowngradeJob::prepare(const Lines& header_lines, const Lines& data_lines, double src_version,
                                    double target_version, std::string_view channel_priority) {
     if (!(target_version < src_version))
@@ -209,9 +218,8 @@ DowngradeJob DowngradeJob::prepare(const Lines& header_lines, const Lines& data_
         return job;
     }
 
-    DowngradePlan plan = _build_v2_downgrade_plan(header_lines.views(), channel_priority);
-    if (plan.refused) throw std::invalid_argument(plan.warnings.front());
-    return prepare_to_v2(std::move(job), header_lines, std::move(plan),
+    DowngradePlan plan = checked_v2_plan(header_lines, channel_priority);
+    return prepare_to_v2(header_lines, src_version, target_version, std::move(plan),
                          collect_satellites_by_constellation(data_lines.views(), src_version));
 }
 
@@ -248,17 +256,14 @@ DowngradeJob DowngradeJob::prepare(const Lines& header_lines, const Lines& data_
         census = collect_satellites_by_constellation(data_lines.views(), src_version);
     }
     if (priority_error) std::rethrow_exception(priority_error);
+    return prepare_to_v2(header_lines, src_version, target_version, checked_v2_plan(header_lines, priority), census);
+}
+
+DowngradeJob DowngradeJob::prepare_to_v2(const Lines& header_lines, double src_version, double target_version,
+                                         DowngradePlan plan, const SatCounts& census) {
     DowngradeJob job;
     job.src_version_ = src_version;
     job.target_version_ = target_version;
-    DowngradePlan plan = _build_v2_downgrade_plan(header_lines.views(), priority);
-    if (plan.refused) throw std::invalid_argument(plan.warnings.front());
-    return prepare_to_v2(std::move(job), header_lines, std::move(plan), census);
-}
-
-DowngradeJob DowngradeJob::prepare_to_v2(DowngradeJob job, const Lines& header_lines, DowngradePlan plan,
-                                         const SatCounts& census) {
-    const double target_version = job.target_version_;
     std::string kept;
     for (const auto& s : plan.systems) kept.push_back(s.letter);
     std::string removed;

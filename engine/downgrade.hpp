@@ -98,8 +98,8 @@ public:
 
 private:
     // The RINEX 3/4 to 2 part of prepare, from the plan and the body's census.
-    static DowngradeJob prepare_to_v2(DowngradeJob job, const Lines& header_lines, DowngradePlan plan,
-                                      const SatCounts& census);
+    static DowngradeJob prepare_to_v2(const Lines& header_lines, double src_version, double target_version,
+                                      DowngradePlan plan, const SatCounts& census);
     Lines convert_chunk(const Lines& chunk, std::int64_t* dropped, TextRecycler* recycler) const;
 
     Lines header_;

@@ -64,7 +64,7 @@ public:
     // Works out again, on a worker, which declared constellations the time window leaves without data.
     void refresh_purge_eligible(ZezovUvirazGUI& w);
     // Whether an asked refresh has not come back yet (tests wait for it).
-    bool purge_refresh_pending() const { return purge_applied_ != purge_request_; }
+    bool purge_refresh_pending() const { return purge_pending_.has_value(); }
     // Whether the selection holds a change (lights "Re-enable all").
     bool dirty(ZezovUvirazGUI& w) const;
     // The aberrant-line option, read by the save.
@@ -82,6 +82,8 @@ private:
     void update_reactivate_style(ZezovUvirazGUI& w);
     // Applies the last asked refresh now when its worker has not answered yet (the save needs it).
     void settle_purge_eligible(ZezovUvirazGUI& w);
+    // Takes the answer to the refresh still out (nothing: the body could not be read that way).
+    void apply_purge_answer(ZezovUvirazGUI& w, const std::optional<std::set<char>>& with_data);
 
     SignalSelection model_;
     TimeSection* time_ = nullptr;
@@ -95,12 +97,12 @@ private:
     std::vector<SignalBox> shown_sigs_;
     std::optional<bool> shown_purge_enabled_;
     std::unique_ptr<dialogs::SatelliteDialog> sat_dialog_;
-    // The last asked purge refresh, the last one applied, and what the one still out asked for.
+    // The number of the last asked purge refresh, and what it asked for while its answer is still out.
     struct PurgeAsk {
         std::optional<double> interval;
         std::optional<DateTime> t1, t2;
     };
-    std::uint64_t purge_request_ = 0, purge_applied_ = 0;
+    std::uint64_t purge_request_ = 0;
     std::optional<PurgeAsk> purge_pending_;
 };
 

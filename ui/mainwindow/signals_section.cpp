@@ -245,7 +245,6 @@ void SignalsSection::mirror(ZezovUvirazGUI& w) {
 
 void SignalsSection::load_started(ZezovUvirazGUI& w) {
     // A refresh still out belongs to the file being replaced.
-    purge_applied_ = purge_request_;
     purge_pending_.reset();
     w.root().call({reactivate_button(), "configure", "-state", "disabled"});
 }
@@ -380,62 +379,55 @@ void SignalsSection::display_qc(ZezovUvirazGUI& w, const engine::QualityScanResu
 
 namespace {
 // The constellations that keep data in the body the time window and the interval keep: a walk over the
-// whole body, so it runs on a worker.
-std::set<char> constellations_with_data(const LoadedFile& f, std::optional<double> interval,
-                                        const std::optional<DateTime>& t1, const std::optional<DateTime>& t2) {
-    engine::Lines kept = engine::filter_data(f.file.data_lines, f.version(), interval, t1, t2);
-    std::set<char> with_data;
-    for (const auto& [letter, sats] : engine::collect_satellites_by_constellation(kept, f.version()))
-        if (!sats.empty()) with_data.insert(letter);
-    return with_data;
+// whole body, so it runs on a worker. Nothing when the body cannot be read that way.
+std::optional<std::set<char>> constellations_with_data(const LoadedFile& f, std::optional<double> interval,
+                                                       const std::optional<DateTime>& t1,
+                                                       const std::optional<DateTime>& t2) noexcept {
+    try {
+        engine::Lines kept = engine::filter_data(f.file.data_lines, f.version(), interval, t1, t2);
+        std::set<char> with_data;
+        for (const auto& [letter, sats] : engine::collect_satellites_by_constellation(kept, f.version()))
+            if (!sats.empty()) with_data.insert(letter);
+        return with_data;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
 }
 }  // namespace
 
 void SignalsSection::refresh_purge_eligible(ZezovUvirazGUI& w) {
     const LoadedFilePtr f = w.loaded();
     const std::uint64_t request = ++purge_request_;
-    if (!f || f->file.data_lines.empty() || !time_) {
-        purge_applied_ = request;
-        return;
-    }
+    purge_pending_.reset();
+    if (!f || f->file.data_lines.empty() || !time_) return;
     std::optional<double> interval;
     try {
         interval = time_->interval_value(w);
     } catch (const std::exception&) {
-        // A window that cannot be worked out changes nothing.
-        purge_applied_ = request;
-        return;
+        return;  // a window that cannot be worked out changes nothing
     }
     // Asked on every interval key and calendar pick: the walk runs on a worker and the answer is taken
     // only while it is still the last asked. A save that starts before it arrives works it out itself.
     purge_pending_ = PurgeAsk{interval, time_->bound(true), time_->bound(false)};
     ZezovUvirazGUI* window = &w;
     std::thread([this, f, window, request, ask = *purge_pending_, post = load_poster(w, f->generation)] {
-        std::optional<std::set<char>> with_data;
-        try {
-            with_data = constellations_with_data(*f, ask.interval, ask.t1, ask.t2);
-        } catch (const std::exception&) {
-        }
+        std::optional<std::set<char>> with_data = constellations_with_data(*f, ask.interval, ask.t1, ask.t2);
         post([this, window, request, with_data = std::move(with_data)] {
-            if (request != purge_request_) return;
-            purge_applied_ = request;
-            purge_pending_.reset();
-            if (with_data && model_.refresh_purge_eligible(*with_data)) mirror(*window);
+            if (request == purge_request_ && purge_pending_) apply_purge_answer(*window, with_data);
         });
     }).detach();
 }
 
 void SignalsSection::settle_purge_eligible(ZezovUvirazGUI& w) {
-    if (purge_applied_ == purge_request_ || !purge_pending_) return;
+    if (!purge_pending_) return;
     const LoadedFilePtr f = w.loaded();
-    purge_applied_ = purge_request_;
     const PurgeAsk ask = *purge_pending_;
+    apply_purge_answer(w, f ? constellations_with_data(*f, ask.interval, ask.t1, ask.t2) : std::nullopt);
+}
+
+void SignalsSection::apply_purge_answer(ZezovUvirazGUI& w, const std::optional<std::set<char>>& with_data) {
     purge_pending_.reset();
-    if (!f) return;
-    try {
-        if (model_.refresh_purge_eligible(constellations_with_data(*f, ask.interval, ask.t1, ask.t2))) mirror(w);
-    } catch (const std::exception&) {
-    }
+    if (with_data && model_.refresh_purge_eligible(*with_data)) mirror(w);
 }
 
 }  // namespace kelvora::ui::mainwindow
