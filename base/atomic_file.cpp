@@ -117,14 +117,14 @@ void AtomicFileWriter::write(std::string_view bytes) {
     used_ += bytes.size();
 }
 
-void AtomicFileWriter::copy_from_file(int fd, std::uint64_t offset, std::string_view same_bytes) {
+std::uint64_t AtomicFileWriter::copy_in_kernel(int fd, std::uint64_t offset, std::uint64_t n) {
     flush();
     off_t from = static_cast<off_t>(offset);
-    std::size_t done = 0;
-    while (done < same_bytes.size()) {
-        const ssize_t r = ::copy_file_range(fd, &from, fd_, nullptr, same_bytes.size() - done, 0);
+    std::uint64_t done = 0;
+    while (done < n) {
+        const ssize_t r = ::copy_file_range(fd, &from, fd_, nullptr, n - done, 0);
         if (r > 0) {
-            done += static_cast<std::size_t>(r);
+            done += static_cast<std::uint64_t>(r);
             continue;
         }
         if (r < 0 && errno == EINTR) continue;
@@ -134,7 +134,35 @@ void AtomicFileWriter::copy_from_file(int fd, std::uint64_t offset, std::string_
         }
         break;  // these files cannot be copied between by the kernel (other file systems, old kernels)
     }
+    return done;
+}
+
+void AtomicFileWriter::copy_from_file(int fd, std::uint64_t offset, std::string_view same_bytes) {
+    const std::uint64_t done = copy_in_kernel(fd, offset, same_bytes.size());
     write_through(same_bytes.data() + done, same_bytes.size() - done);
+}
+
+void AtomicFileWriter::leave_room(std::size_t n) {
+    flush();
+    if (::lseek(fd_, static_cast<off_t>(n), SEEK_CUR) < 0) fail("cannot write");
+}
+
+void AtomicFileWriter::write_at(std::uint64_t offset, std::string_view bytes) {
+    flush();
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t w = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            fail("cannot write");
+        }
+        done += static_cast<std::size_t>(w);
+    }
+}
+
+void AtomicFileWriter::sync_data() {
+    flush();
+    if (fdatasync(fd_) != 0) fail("cannot flush");
 }
 
 void AtomicFileWriter::commit() {

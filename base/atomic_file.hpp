@@ -37,6 +37,18 @@ public:
     // kernel cannot copy between these two files, `same_bytes` are written as write() would. Throws as
     // write() does, and when `fd` ends before all the bytes are copied (the file shrank meanwhile).
     void copy_from_file(int fd, std::uint64_t offset, std::string_view same_bytes);
+    // Up to `n` bytes of the open file `fd` from `offset` copied by the kernel after what the buffer
+    // holds; returns how many it copied, fewer than `n` where the kernel cannot copy between these two
+    // files or a write failed (the rest is then the caller's). Throws as copy_from_file() does when `fd`
+    // ends first.
+    std::uint64_t copy_in_kernel(int fd, std::uint64_t offset, std::uint64_t n);
+    // Leaves `n` bytes of room after what was written so far: what follows goes after it, and write_at()
+    // fills it in later (until then it reads as zeros).
+    void leave_room(std::size_t n);
+    // Writes `bytes` at `offset` of the file, into room left earlier.
+    void write_at(std::uint64_t offset, std::string_view bytes);
+    // Flushes what was written so far to the disk, so that commit() has only what comes after to sync.
+    void sync_data();
 
     // Flushes, syncs and renames over the destination.
     void commit();

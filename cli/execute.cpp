@@ -40,6 +40,9 @@ std::vector<std::string> execute_cli_command(CliCommand& c) {
     // The target is rounded to two decimals once: that value is tested, converted to and reported.
     c.rnx_target_version = rounded_target(c.rnx_target_version);
     OutputDecisions out = decide_outputs(c);
+    // A command that leaves the body as it is has the output's body copied while the source is read and
+    // checked.
+    const std::unique_ptr<engine::BodyCopyAhead> ahead = start_body_copy_ahead(c, out);
 
     const CliSource src = read_cli_source(c);
     check_conversion_target(c, src.file.version);
@@ -79,7 +82,7 @@ std::vector<std::string> execute_cli_command(CliCommand& c) {
         check_conversion_body(c, edited);  // the conversion's own refusal and warnings come first
         throw;
     }
-    write_output(c, src, out, edited, log_lines);
+    write_output(c, src, out, edited, log_lines, ahead.get());
     if (effective_xyz) write_exports(c, *effective_xyz, effective_marker, log_lines);
     return log_lines;
 }

@@ -228,6 +228,20 @@ void update_header_times_and_counts(Pipeline& p) {
 
 }  // namespace
 
+bool keeps_body(const CliCommand& c) {
+    const CliEdits& e = c.cfg;
+    return !e.interval && !e.time_first && !e.time_last && !e.tfo_date_only && !e.tlo_date_only && !c.force_add_tfo &&
+           !c.force_add_tlo && !c.force_wipe && c.disabled_sys.empty() && c.disabled_sats.empty() &&
+           !c.rnx_target_version;
+}
+
+engine::Lines header_for_kept_body(const CliCommand& c, const CliSource& src) {
+    return engine::update_epoch_count_in_header(
+        engine::edit_header(src.file.header_lines, cli_edit_settings(c, antenna_offsets(c.cfg, src.orig)),
+                            src.file.version),
+        0);
+}
+
 EditedFile run_edit_pipeline(CliCommand& c, const CliSource& src, const std::optional<engine::Triple>& delta,
                              std::vector<std::string>& log_lines) {
     Pipeline p{c, src, log_lines, {}};

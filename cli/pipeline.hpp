@@ -36,6 +36,13 @@ struct EditedFile {
 // the removed constellations.
 engine::EditSettings cli_edit_settings(const CliCommand& c, const std::optional<engine::Triple>& delta);
 
+// True when the command leaves the body as it is: no time window, interval or removal, no conversion.
+bool keeps_body(const CliCommand& c);
+
+// The header such a command writes over `src`, but for its epoch count (written at the same width
+// whatever the count): what the output's body is copied behind before the job is done.
+engine::Lines header_for_kept_body(const CliCommand& c, const CliSource& src);
+
 // Runs the pipeline on copies of the source. Report lines are appended to `log_lines`, warnings printed
 // at once; `c.disabled_sys` grows with the promoted and purged constellations. Throws CliError when no
 // observation epoch is left.

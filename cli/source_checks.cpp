@@ -177,13 +177,16 @@ void warn_antenna(FileChecks& k) {
                           " m) — hauteur d'antenne inhabituelle, vérifiez qu'il ne s'agit pas d'une erreur de signe");
 }
 
+}  // namespace
+
 // 7. The offsets not given keep the file's values (0 when the file has none).
-std::optional<engine::Triple> antenna_offsets(FileChecks& k) {
-    const CliEdits& cfg = k.cfg();
+std::optional<engine::Triple> antenna_offsets(const CliEdits& cfg, const engine::HeaderValues& orig) {
     if (!cfg.delta_h && !cfg.delta_e && !cfg.delta_n) return std::nullopt;
-    const engine::Triple o = k.src.orig.delta.value_or(engine::Triple{0.0, 0.0, 0.0});
+    const engine::Triple o = orig.delta.value_or(engine::Triple{0.0, 0.0, 0.0});
     return engine::Triple{cfg.delta_h.value_or(o[0]), cfg.delta_e.value_or(o[1]), cfg.delta_n.value_or(o[2])};
 }
+
+namespace {
 
 // 8. MARKER TYPE exists from RINEX 3 on; only the source version counts.
 void check_marker_type(FileChecks& k) {
@@ -247,7 +250,7 @@ std::optional<engine::Triple> check_against_file(CliCommand& c, const CliSource&
     check_interval(k, orig_iv);
     check_fractions_of_second(k, orig_iv);
     warn_antenna(k);
-    std::optional<engine::Triple> delta = antenna_offsets(k);
+    std::optional<engine::Triple> delta = antenna_offsets(k.cfg(), src.orig);
     check_marker_type(k);
     times_from_data(k);
     warn_range_outside_file(k);

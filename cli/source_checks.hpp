@@ -27,6 +27,10 @@ std::optional<double> rounded_target(const std::optional<double>& target);
 // Refuses a target (already rounded) that is not strictly below the source version or not accepted.
 void check_conversion_target(const CliCommand& c, double source_version);
 
+// The antenna offset triple to write (height, east, north) when the command asks for an offset, the
+// file's values (`orig`) filling the axes not given.
+std::optional<engine::Triple> antenna_offsets(const CliEdits& cfg, const engine::HeaderValues& orig);
+
 // The checks against the file, in their order. May set c.cfg.time_first / time_last (whole-day bounds
 // resolved, --tfo+/--tlo+); prints its warnings at once. Returns the antenna offset triple to write
 // (height, east, north) when an offset was requested, the file's values filling the axes not given.

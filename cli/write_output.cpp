@@ -9,6 +9,7 @@
 #include "cli/execute.hpp"
 #include "engine/downgrade.hpp"
 #include "engine/file_names.hpp"
+#include "engine/header_values.hpp"
 #include "engine/rinex_file.hpp"
 #include "engine/time_bounds.hpp"
 #include "settings/storage.hpp"
@@ -81,6 +82,31 @@ bool write_converting(const fs::path& path, const engine::DowngradeJob& job, con
 
 }  // namespace
 
+namespace {
+
+// Below this a source is read and checked in a few milliseconds: copying its body ahead would gain
+// nothing and cost the output a second sync.
+constexpr std::uintmax_t COPY_AHEAD_BYTES = std::uintmax_t{4} << 20;
+
+}  // namespace
+
+std::unique_ptr<engine::BodyCopyAhead> start_body_copy_ahead(const CliCommand& c, const OutputDecisions& out) {
+    if (!out.write_output || !keeps_body(c) || !c.in_path) return nullptr;
+    const fs::path source(*c.in_path);
+    std::error_code ec;
+    if (fs::file_size(source, ec) < COPY_AHEAD_BYTES || ec) return nullptr;
+    // The header this command writes, edited from the source's header alone: its size is the room
+    // left before the body.
+    return engine::BodyCopyAhead::start(source, fs::path(out.effective_out), [&c](std::string_view header) {
+        CliSource head;
+        head.file = engine::load_rinex_text(header);
+        head.orig = engine::read_header_values(header);
+        std::size_t room = 0;
+        for (std::string_view line : header_for_kept_body(c, head)) room += line.size();
+        return std::optional<std::size_t>(room);
+    });
+}
+
 void announce_conversion(const CliCommand& c, EditedFile& edited) {
     if (!edited.conversion || edited.conversion_announced) return;
     edited.conversion_announced = true;
@@ -99,12 +125,13 @@ void check_conversion_body(const CliCommand& c, EditedFile& edited) {
 }
 
 void write_output(const CliCommand& c, const CliSource& src, const OutputDecisions& out, EditedFile& edited,
-                  std::vector<std::string>& log_lines) {
+                  std::vector<std::string>& log_lines, engine::BodyCopyAhead* ahead) {
     if (!out.write_output) return;
     const fs::path path(out.effective_out);
     const std::string_view newline = src.file.src_newline;
     if (!edited.conversion) {
-        engine::write_rinex_lines(path, edited.header_out, edited.data_out(), newline, src.file.origin.get());
+        if (!ahead || !ahead->commit(edited.header_out, edited.data_out(), src.file.origin.get(), newline))
+            engine::write_rinex_lines(path, edited.header_out, edited.data_out(), newline, src.file.origin.get());
     } else {
         // The warnings come once the whole body is known to convert (a body the conversion refuses
         // prints none), before the file is in place.

@@ -3,6 +3,7 @@
 // itself, and the atomic write with the source file's line ending.
 #pragma once
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "cli/destination.hpp"
 #include "cli/pipeline.hpp"
 #include "cli/source_checks.hpp"
+#include "engine/body_copy_ahead.hpp"
 
 namespace kelvora::cli {
 
@@ -26,10 +28,15 @@ void announce_conversion(const CliCommand& c, EditedFile& edited);
 // refusal would be, exactly as when the conversion comes first.
 void check_conversion_body(const CliCommand& c, EditedFile& edited);
 
+// For a command that writes an output and leaves the body as it is, from a source of 4 MB or more: the
+// output's body copied on a thread of its own while the source is read and checked (else nothing).
+std::unique_ptr<engine::BodyCopyAhead> start_body_copy_ahead(const CliCommand& c, const OutputDecisions& out);
+
 // Writes the output when one is to be written (the body converted on the way when a conversion is
 // settled, its warnings printed once it has converted) (temporary file in the destination's folder, renamed at the
 // end) and logs "Fichier écrit : ...".
+// The body copied ahead, when given and still what the output needs, is used instead of writing it.
 void write_output(const CliCommand& c, const CliSource& src, const OutputDecisions& out, EditedFile& edited,
-                  std::vector<std::string>& log_lines);
+                  std::vector<std::string>& log_lines, engine::BodyCopyAhead* ahead = nullptr);
 
 }  // namespace kelvora::cli

@@ -113,6 +113,13 @@ void ScopedEnv::prepend_path(const fs::path& dir) {
     set("PATH", dir.string() + ":" + (old ? old : ""));
 }
 
+std::string header_line(const std::string& value, const std::string& label) {
+    std::string v = value, l = label;
+    v.resize(60, ' ');
+    l.resize(20, ' ');
+    return v + l + "\n";
+}
+
 std::string read_file(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     if (!in) throw std::runtime_error("cannot read " + p.string());

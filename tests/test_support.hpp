@@ -46,6 +46,8 @@ private:
 };
 
 std::string read_file(const std::filesystem::path& p);
+// A RINEX header line: the value cut or filled to 60 columns, the label filled to 20, then "\n".
+std::string header_line(const std::string& value, const std::string& label);
 void write_file(const std::filesystem::path& p, const std::string& bytes);
 
 // Unpacks a .gz file into `dir` and returns the path of the unpacked file (the name less ".gz").

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/rinex_generator.hpp"
 #include "test_support.hpp"
 
 namespace kelvora::cli {
@@ -18,12 +19,7 @@ using kelvora::testing::read_file;
 using kelvora::testing::TempDir;
 using kelvora::testing::write_file;
 
-std::string hl(const std::string& value, const std::string& label) {
-    std::string v = value, l = label;
-    v.resize(60, ' ');
-    l.resize(20, ' ');
-    return v + l + "\n";
-}
+std::string hl(const std::string& value, const std::string& label) { return kelvora::testing::header_line(value, label); }
 
 // A RINEX 3.04 file: GPS, Galileo and GLONASS declared, four epochs 30 s apart (the last one GPS only),
 // an event block between the second and third epoch.
@@ -385,6 +381,61 @@ TEST_F(CliFileRun, FailedWriteLeavesTheReplacedFileWhole) {
     EXPECT_TRUE(r.err.starts_with("Erreur inattendue : ")) << r.err;
     EXPECT_EQ(read_file(datas / "o.rnx"), "OLD");
     EXPECT_EQ(data_files(), std::vector<std::string>{"o.rnx"});  // no temporary file left behind
+}
+
+// A header edit of a source of several MB has its output's body copied while the source is read and
+// checked. The output is the header the same edit gives a short file and the source's body byte for byte;
+// a run refused after the source was read, or whose write fails, leaves no file behind.
+TEST_F(CliFileRun, HeaderEditOfALargeSourceKeepsItsBodyByteForByte) {
+    auto end_of_header = [](const std::string& text) {
+        const std::size_t at = text.find("END OF HEADER");
+        return at == std::string::npos ? at : text.find('\n', at) + 1;
+    };
+    // The header but for the lines that differ between two runs over two lengths of body.
+    auto stable_header = [&](const std::string& text) {
+        std::string out;
+        for (std::size_t at = 0, end = end_of_header(text); at < end;) {
+            const std::size_t next = text.find('\n', at) + 1;
+            const std::string line = text.substr(at, next - at);
+            if (line.find("# OF EPOCHS") == std::string::npos && line.find("File modified by") == std::string::npos)
+                out += line;
+            at = next;
+        }
+        return out;
+    };
+    bench::RinexGenOptions opt;
+    opt.target_bytes = std::uint64_t{6} << 20;
+    bench::generate_rinex_obs(dir / "big.rnx", opt);
+    opt.version = 2.11;
+    bench::generate_rinex_obs(dir / "big.11o", opt);
+    const std::string big = read_file(dir / "big.rnx");
+    const std::size_t body_at = end_of_header(big);
+    const std::string small = src("small.rnx", big.substr(0, big.find("\n>", body_at + 1) + 1));
+
+    fs::create_directories(datas);
+    write_file(datas / "o.rnx", "OLD");
+    auto r = run({"--in", dash((dir / "big.rnx").string()), "--mna", "-NEW", "--adh", "-1.25", "--outx", "-o.rnx"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    ASSERT_EQ(run({"--in", dash(small), "--mna", "-NEW", "--adh", "-1.25", "--outx", "-small_o.rnx"}).code, 0);
+    const std::string out = read_file(datas / "o.rnx");
+    EXPECT_EQ(stable_header(out), stable_header(read_file(datas / "small_o.rnx")));
+    EXPECT_NE(out.find(hl("NEW", "MARKER NAME")), std::string::npos);
+    EXPECT_TRUE(out.substr(end_of_header(out)) == big.substr(body_at)) << "the body differs from the source's";
+    EXPECT_EQ(data_files(), (std::vector<std::string>{"o.rnx", "small_o.rnx"}));
+
+    // Refused once the source is read: MARKER TYPE does not exist in RINEX 2.
+    r = run({"--in", dash((dir / "big.11o").string()), "--mty", "-GEODETIC", "--outx", "-o2.11o"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("MARKER TYPE n'existe pas en RINEX"), std::string::npos) << r.err;
+    // The write fails past its first megabyte, the copy made ahead as the writer's own.
+    const auto failed = kelvora::testing::run_process(
+        {"bash", "-c", "trap '' XFSZ; ulimit -f 1024; exec \"$0\" --in -\"$1\" --mna -NEW --outx -o.rnx",
+         kelvora::testing::bin_path("kelvora-cli").string(), (dir / "big.rnx").string()},
+        {{"HOME", home.string()}, {"LANG", "fr_FR.UTF-8"}, {"LC_ALL", ""}});
+    EXPECT_EQ(failed.exit_code, 1);
+    EXPECT_TRUE(failed.err.starts_with("Erreur inattendue : ")) << failed.err;
+    EXPECT_TRUE(read_file(datas / "o.rnx") == out);
+    EXPECT_EQ(data_files(), (std::vector<std::string>{"o.rnx", "small_o.rnx"}));
 }
 
 TEST_F(CliFileRun, PositionExportsWriteTheirFilesAfterTheOutput) {

@@ -446,6 +446,7 @@ class EstimateWindowTest : public TkTest {
 protected:
     void SetUp() override {
         TkTest::SetUp();
+        if (IsSkipped()) return;  // no display
         kelvora::settings::set_lang("en");
         kelvora::testing::settings_with_disclaimer_accepted();
         Sections s = program_sections();

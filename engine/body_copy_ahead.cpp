@@ -1,0 +1,129 @@
+#include "engine/body_copy_ahead.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <string>
+
+namespace kelvora::engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::size_t HEAD_PROBE = 65'536;
+// The copy goes in slices, so that a job that ends early (refused) stops it soon.
+constexpr std::uint64_t COPY_SLICE = std::uint64_t{64} << 20;
+
+// The bytes up to and including the first line holding "END OF HEADER", cut as the load cuts lines, when
+// that line ends inside `block`.
+std::optional<std::string_view> header_of(std::string_view block) {
+    std::size_t at = 0;
+    for (std::string_view line : split_text_lines(block)) {
+        at += line.size();
+        if (line.find("END OF HEADER") == std::string_view::npos) continue;
+        if (line.back() != '\n') return std::nullopt;  // the block may cut the line short
+        return block.substr(0, at);
+    }
+    return std::nullopt;
+}
+
+bool same_file(int a, int b) noexcept {
+    struct stat sa{}, sb{};
+    return fstat(a, &sa) == 0 && fstat(b, &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+}  // namespace
+
+std::unique_ptr<BodyCopyAhead> BodyCopyAhead::start(const fs::path& source, const fs::path& dest,
+                                                    const HeaderRoom& header_room) {
+    const int fd = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st{};
+    std::string block(HEAD_PROBE, '\0');
+    std::size_t got = 0;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        while (got < block.size()) {
+            const ssize_t r = ::pread(fd, block.data() + got, block.size() - got, static_cast<off_t>(got));
+            if (r < 0 && errno == EINTR) continue;
+            if (r <= 0) break;
+            got += static_cast<std::size_t>(r);
+        }
+    }
+    block.resize(got);
+    std::optional<std::string_view> header;
+    if (got > 0 && detect_newline_of_bytes(block) == "\n") header = header_of(block);
+    const std::uint64_t size = st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+    std::optional<std::size_t> room;
+    if (header && header->size() < size) {
+        try {
+            room = header_room(*header);
+        } catch (...) {
+            // a header the job cannot edit: it reports that itself
+        }
+    }
+    if (!room) {
+        ::close(fd);
+        return nullptr;
+    }
+    return std::unique_ptr<BodyCopyAhead>(new BodyCopyAhead(dest, fd, header->size(), size - header->size(), *room));
+}
+
+BodyCopyAhead::BodyCopyAhead(fs::path dest, int source_fd, std::uint64_t body_offset, std::uint64_t body_size,
+                             std::size_t room)
+    : dest_(std::move(dest)), source_fd_(source_fd), body_offset_(body_offset), body_size_(body_size), room_(room) {
+    try {
+        worker_ = std::thread([this] { copy(); });
+    } catch (...) {
+        // no thread: nothing is copied, and commit() gives up
+    }
+}
+
+BodyCopyAhead::~BodyCopyAhead() {
+    stop_ = true;
+    if (worker_.joinable()) worker_.join();
+    writer_.reset();
+    ::close(source_fd_);
+}
+
+void BodyCopyAhead::copy() noexcept {
+    try {
+        writer_ = std::make_unique<AtomicFileWriter>(dest_, 4096);
+        writer_->leave_room(room_);
+        for (std::uint64_t done = 0; done < body_size_;) {
+            if (stop_) return;
+            const std::uint64_t n = std::min(COPY_SLICE, body_size_ - done);
+            if (writer_->copy_in_kernel(source_fd_, body_offset_ + done, n) != n) return;
+            done += n;
+        }
+        writer_->sync_data();
+        copied_ = true;
+    } catch (...) {
+        // the writer failed: commit() gives up and the job writes as usual, meeting the failure itself
+    }
+}
+
+bool BodyCopyAhead::give_up() noexcept {
+    writer_.reset();
+    return false;
+}
+
+bool BodyCopyAhead::commit(std::span<const std::string_view> header, std::span<const std::string_view> body,
+                           const FileOrigin* origin, std::string_view newline) {
+    if (worker_.joinable()) worker_.join();
+    if (!copied_ || !origin || newline != "\n") return give_up();
+    const std::string_view run = contiguous_text(body);
+    const std::optional<std::uint64_t> at = origin->offset_of(run);
+    if (!at || *at != body_offset_ || run.size() != body_size_ || !same_file(origin->fd(), source_fd_))
+        return give_up();
+    const std::string head = encode_lines(header, newline);
+    if (head.size() != room_) return give_up();
+    writer_->write_at(0, head);
+    writer_->commit();
+    return true;
+}
+
+}  // namespace kelvora::engine
