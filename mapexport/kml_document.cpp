@@ -1,7 +1,5 @@
 #include "mapexport/kml_document.hpp"
 
-#include <zip.h>
-
 #include <cmath>
 #include <ctime>
 #include <memory>
@@ -10,6 +8,7 @@
 #include "base/atomic_file.hpp"
 #include "base/numbers.hpp"
 #include "base/utf8.hpp"
+#include "mapexport/zip_library.hpp"
 #include "settings/i18n.hpp"
 
 namespace kelvora::mapexport {
@@ -62,60 +61,62 @@ namespace {
 }
 
 struct SourceFree {
-    void operator()(zip_source_t* s) const { zip_source_free(s); }
+    void operator()(zip_source_t* s) const { zip_library().source_free(s); }
 };
 
 // Ends a failed archive and throws with libzip's reason.
 [[noreturn]] void archive_fail(zip_t* archive, const char* what) {
-    const std::string detail = zip_strerror(archive);
-    zip_discard(archive);
+    const ZipLibrary& z = zip_library();
+    const std::string detail = z.strerror(archive);
+    z.discard(archive);
     zip_fail(what, detail.c_str());
 }
 
 }  // namespace
 
 std::string build_kmz_bytes(std::string_view kml) {
+    const ZipLibrary& z = zip_library();
     // The archive is built in memory, then written like every other file of the program (temporary
     // file and rename), so a failure never leaves a truncated archive behind.
     zip_error_t err;
-    zip_error_init(&err);
-    std::unique_ptr<zip_source_t, SourceFree> buffer(zip_source_buffer_create(nullptr, 0, 0, &err));
-    zip_t* archive = buffer ? zip_open_from_source(buffer.get(), ZIP_TRUNCATE, &err) : nullptr;
+    z.error_init(&err);
+    std::unique_ptr<zip_source_t, SourceFree> buffer(z.source_buffer_create(nullptr, 0, 0, &err));
+    zip_t* archive = buffer ? z.open_from_source(buffer.get(), ZIP_TRUNCATE, &err) : nullptr;
     if (!archive) {
-        const std::string detail = zip_error_strerror(&err);
-        zip_error_fini(&err);
+        const std::string detail = z.error_strerror(&err);
+        z.error_fini(&err);
         zip_fail("cannot create", detail.c_str());
     }
-    zip_error_fini(&err);
-    zip_source_keep(buffer.get());  // the buffer outlives the archive: its bytes are read after closing
+    z.error_fini(&err);
+    z.source_keep(buffer.get());  // the buffer outlives the archive: its bytes are read after closing
 
-    zip_source_t* member = zip_source_buffer(archive, kml.data(), kml.size(), 0);
+    zip_source_t* member = z.source_buffer(archive, kml.data(), kml.size(), 0);
     if (!member) archive_fail(archive, "cannot add doc.kml");
-    const zip_int64_t index = zip_file_add(archive, "doc.kml", member, ZIP_FL_ENC_GUESS);
+    const zip_int64_t index = z.file_add(archive, "doc.kml", member, ZIP_FL_ENC_GUESS);
     if (index < 0) {
-        zip_source_free(member);
+        z.source_free(member);
         archive_fail(archive, "cannot add doc.kml");
     }
     const auto idx = static_cast<zip_uint64_t>(index);
-    if (zip_set_file_compression(archive, idx, ZIP_CM_DEFLATE, 0) != 0 ||
-        zip_file_set_mtime(archive, idx, std::time(nullptr), 0) != 0)
+    if (z.set_file_compression(archive, idx, ZIP_CM_DEFLATE, 0) != 0 ||
+        z.file_set_mtime(archive, idx, std::time(nullptr), 0) != 0)
         archive_fail(archive, "cannot set up doc.kml");
-    if (zip_close(archive) != 0) archive_fail(archive, "cannot write");
+    if (z.close(archive) != 0) archive_fail(archive, "cannot write");
 
-    if (zip_source_open(buffer.get()) != 0) zip_fail("cannot read back", zip_error_strerror(zip_source_error(buffer.get())));
+    if (z.source_open(buffer.get()) != 0) zip_fail("cannot read back", z.error_strerror(z.source_error(buffer.get())));
     std::string bytes;
     char chunk[65536];
     for (;;) {
-        const zip_int64_t n = zip_source_read(buffer.get(), chunk, sizeof chunk);
+        const zip_int64_t n = z.source_read(buffer.get(), chunk, sizeof chunk);
         if (n < 0) {
-            const std::string detail = zip_error_strerror(zip_source_error(buffer.get()));
-            zip_source_close(buffer.get());
+            const std::string detail = z.error_strerror(z.source_error(buffer.get()));
+            z.source_close(buffer.get());
             zip_fail("cannot read back", detail.c_str());
         }
         if (n == 0) break;
         bytes.append(chunk, static_cast<std::size_t>(n));
     }
-    zip_source_close(buffer.get());
+    z.source_close(buffer.get());
     return bytes;
 }
 

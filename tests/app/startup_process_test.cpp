@@ -223,9 +223,10 @@ TEST(StartupProcess, TheKindFollowsTheStartNameOnly) {
     EXPECT_EQ(r.exit_code, 1);   // a windowed name: old syntax still refused first
 }
 
-TEST(StartupProcess, TheCommandLineProgramLoadsNoToolkitAndHandsAWindowedNameOver) {
+TEST(StartupProcess, TheCommandLineProgramLoadsNoToolkitNorLibzipAndHandsAWindowedNameOver) {
     Sandbox box;
-    // The dynamic loader names every library it starts: a command-line run loads neither Tk nor X11.
+    // The dynamic loader names every library it starts: a command-line run loads neither Tk nor X11,
+    // and libzip only when it makes a KMZ archive.
     auto env = box.env();
     env["LD_DEBUG"] = "libs";
     ProcessResult r = run_process({bin_path("kelvora-cli").string(), "--help"}, env);
@@ -233,6 +234,8 @@ TEST(StartupProcess, TheCommandLineProgramLoadsNoToolkitAndHandsAWindowedNameOve
     EXPECT_NE(r.err.find("libc.so"), std::string::npos) << "the loader's trace is missing";
     EXPECT_EQ(r.err.find("libtk8.6"), std::string::npos);
     EXPECT_EQ(r.err.find("libX11"), std::string::npos);
+    EXPECT_EQ(r.err.find("libzip"), std::string::npos);
+    EXPECT_EQ(r.err.find("libcrypto"), std::string::npos);
     // Under a windowed name it behaves as the windowed program: without a display, status 1.
     fs::create_symlink(bin_path("kelvora-cli"), box.dir / "kelvora");
     env = box.env();
