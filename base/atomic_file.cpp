@@ -160,6 +160,11 @@ void AtomicFileWriter::write_at(std::uint64_t offset, std::string_view bytes) {
     }
 }
 
+void AtomicFileWriter::start_writing_out() {
+    flush();
+    ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
 void AtomicFileWriter::sync_data() {
     flush();
     if (fdatasync(fd_) != 0) fail("cannot flush");

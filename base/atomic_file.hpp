@@ -49,6 +49,9 @@ public:
     void write_at(std::uint64_t offset, std::string_view bytes);
     // Flushes what was written so far to the disk, so that commit() has only what comes after to sync.
     void sync_data();
+    // Starts writing what was written so far out to the disk, without waiting: a later sync then has
+    // less left to wait for. Its failures show at that sync.
+    void start_writing_out();
 
     // Flushes, syncs and renames over the destination.
     void commit();
