@@ -90,12 +90,16 @@ void for_each_in_order(std::size_t n, Work&& work, Consume&& consume) {
             } catch (...) {
                 error = std::current_exception();
             }
-            std::lock_guard lock(m);
-            Slot& s = ring[k % ahead];
-            s.value = std::move(value);
-            s.error = error;
-            s.ready = true;
-            made.notify_all();
+            bool awaited;
+            {
+                std::lock_guard lock(m);
+                Slot& s = ring[k % ahead];
+                s.value = std::move(value);
+                s.error = error;
+                s.ready = true;
+                awaited = k == next_take;  // the result the consumer waits for (it takes them in order)
+            }
+            if (awaited) made.notify_one();
         }
     };
 
@@ -121,7 +125,7 @@ void for_each_in_order(std::size_t n, Work&& work, Consume&& consume) {
                 s = Slot{};
                 ++next_take;
             }
-            taken.notify_all();
+            taken.notify_one();  // one slot freed: room for one more claim
             consume(std::move(*value));
         }
     } catch (...) {
