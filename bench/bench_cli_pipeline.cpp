@@ -4,7 +4,8 @@
 // processes: the figures are their wall times and their peak resident memory (from wait4), with the
 // ratio of the times and our peak as a multiple of the file size. Beside it, a header-only edit and a
 // conversion alone, each against a durable copy of the same file (dd with fsync) and the conversion
-// against convbin, all as processes side by side in each iteration.
+// against convbin, all as processes side by side in each iteration, each run starting with its input in
+// the page cache.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -32,6 +33,18 @@ struct ChildRun {
     std::uint64_t peak_bytes = 0;
     int status = -1;
 };
+
+// Reads a file through once, so that the run that follows finds it in the page cache whatever ran
+// before (the jobs of several files do not all fit in this machine's cache, and the first of two
+// programs reading the same file would otherwise pay the disk for both).
+void warm_page_cache(const fs::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    static std::vector<char> block(std::size_t{4} << 20);
+    while (::read(fd, block.data(), block.size()) > 0) {
+    }
+    ::close(fd);
+}
 
 ChildRun run_child(const std::vector<std::string>& argv) {
     std::vector<char*> args;
@@ -87,11 +100,13 @@ void BM_CliPipelineVersusConvbin(benchmark::State& state, Job job) {
     ChildRun a, b;
     double ours_total = 0, theirs_total = 0;
     for (auto _ : state) {
+        warm_page_cache(job.in);
         a = run_child(ours_cmd);
         if (a.status != 0) {
             state.SkipWithError("kelvora-cli failed");
             return;
         }
+        warm_page_cache(job.in);
         b = run_child(theirs_cmd);
         state.SetIterationTime(a.seconds);
         ours_total += a.seconds;
@@ -126,12 +141,17 @@ void BM_CliJobVersusPeers(benchmark::State& state, fs::path in, std::vector<std:
     double t_ours = 0, t_convbin = 0, t_copy = 0;
     ChildRun a;
     for (auto _ : state) {
+        warm_page_cache(in);
         a = run_child(ours);
         if (a.status != 0) {
             state.SkipWithError("kelvora-cli failed");
             return;
         }
-        if (!convbin.empty()) t_convbin += run_child(convbin).seconds;
+        if (!convbin.empty()) {
+            warm_page_cache(in);
+            t_convbin += run_child(convbin).seconds;
+        }
+        warm_page_cache(in);
         t_copy += durable_copy(in, copy).seconds;
         t_ours += a.seconds;
         state.SetIterationTime(a.seconds);

@@ -1,5 +1,6 @@
 #include "cli/pipeline.hpp"
 
+#include <algorithm>
 #include <map>
 
 #include "base/numbers.hpp"
@@ -80,6 +81,22 @@ struct Pipeline {
     bool window_or_interval() const { return cfg().interval || cfg().time_first || cfg().time_last; }
 };
 
+// The source's pages before the first kept line and after the last are not read again: they leave the
+// process's memory (a source that is a mapping of its file, see engine::FileOrigin::release).
+void release_outside_window(const engine::RinexFile& file, const engine::Lines& kept) {
+    if (!file.origin || kept.empty()) return;
+    const std::span<const std::string_view> all = file.data_lines.views();
+    auto at = [&](std::string_view line) {
+        return std::lower_bound(all.begin(), all.end(), line,
+                                [](std::string_view a, std::string_view b) { return a.data() < b.data(); });
+    };
+    const auto first = at(kept.front());
+    const auto last = at(kept.back());
+    if (first == all.end() || first->data() != kept.front().data() || last == all.end()) return;
+    file.origin->release(file.origin->stretch_of(all.first(static_cast<std::size_t>(first - all.begin()))));
+    file.origin->release(file.origin->stretch_of(all.subspan(static_cast<std::size_t>(last - all.begin()) + 1)));
+}
+
 // 4-5. Time window and interval, before anything else.
 void window_and_interval(Pipeline& p) {
     const CliEdits& cfg = p.cfg();
@@ -88,6 +105,7 @@ void window_and_interval(Pipeline& p) {
     p.r.new_count = p.r.orig_count;
     if (p.window_or_interval()) {
         p.r.set_data(engine::filter_data(p.src.file.data_lines, p.version(), cfg.interval, cfg.time_first, cfg.time_last));
+        release_outside_window(p.src.file, p.r.data_out());
         p.r.new_count = engine::count_epochs(p.r.data_out(), p.version());
     }
     if (p.r.new_count != p.r.orig_count)

@@ -48,6 +48,8 @@ public:
         if (n < size_) size_ = n;
     }
     std::string_view view() const noexcept { return {data_, size_}; }
+    // True for the mapping of a file (map_file).
+    bool mapped() const noexcept { return mapped_; }
 
 private:
     TextBuffer() = default;

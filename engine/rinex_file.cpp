@@ -1,13 +1,16 @@
 #include "engine/rinex_file.hpp"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <mutex>
+#include <new>
 #include <stdexcept>
 
 #include "base/numbers.hpp"
@@ -22,6 +25,11 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::size_t NEWLINE_PROBE = 65'536;
+
+// Room for the line-end probe, or none when memory is short. Taken from the heap for each probe: a
+// thread-local block would be cleared in every thread the process starts (each worker of the pool)
+// and so cost each of them 64 KB of memory.
+std::unique_ptr<char[]> probe_block() noexcept { return std::unique_ptr<char[]>(new (std::nothrow) char[NEWLINE_PROBE]); }
 constexpr std::size_t VERSION_LINES = 20;
 
 // Line ends other than "\n" that the split honours ("\r" is gone after normalisation).
@@ -225,9 +233,10 @@ ReadResult read_file_into(int fd, char* dst, std::size_t size) {
 // True when the first bytes of an open file show line ends other than "\n": such a file has its line
 // ends rewritten in memory, which in a mapping would copy every page one by one on its first write.
 bool rewrites_line_ends(int fd, std::size_t size) noexcept {
-    static thread_local char block[NEWLINE_PROBE];
-    const ReadResult got = read_stretch(fd, block, 0, std::min(size, NEWLINE_PROBE));
-    return detect_newline_of_bytes(std::string_view(block, got.bytes), "\r\n") != "\n";
+    const std::unique_ptr<char[]> block = probe_block();
+    if (!block) return true;  // read into memory of its own, which reports what is wrong
+    const ReadResult got = read_stretch(fd, block.get(), 0, std::min(size, NEWLINE_PROBE));
+    return detect_newline_of_bytes(std::string_view(block.get(), got.bytes), "\r\n") != "\n";
 }
 
 // The bytes of a file, read whole into memory of our own (a large file on all cores), or mapped (`map`)
@@ -284,7 +293,7 @@ ByteCensus census_of_text(std::string_view text) {
 RinexFile load_from_buffer(std::shared_ptr<TextBuffer> buf, int file_fd = -1) {
     RinexFile f;
     std::unique_ptr<FileOrigin> origin;
-    if (file_fd >= 0) origin = std::make_unique<FileOrigin>(file_fd, buf->data(), buf->size());
+    if (file_fd >= 0) origin = std::make_unique<FileOrigin>(file_fd, buf->data(), buf->size(), buf->mapped());
     f.src_newline = detect_newline_of_bytes(buf->view());
     // One census on all cores tells whether any line end needs rewriting (the text is then counted again
     // once rewritten), so a file of "\n" line ends is never walked alone by one thread.
@@ -384,10 +393,14 @@ std::string_view detect_newline_of_bytes(std::string_view bytes, std::string_vie
 std::string_view _detect_file_newline(const fs::path& path, std::string_view fallback) noexcept {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return fallback;
-    static thread_local char block[NEWLINE_PROBE];
+    const std::unique_ptr<char[]> block = probe_block();
+    if (!block) {
+        close(fd);
+        return fallback;
+    }
     std::size_t got = 0;
     while (got < NEWLINE_PROBE) {
-        ssize_t r = ::read(fd, block + got, NEWLINE_PROBE - got);
+        ssize_t r = ::read(fd, block.get() + got, NEWLINE_PROBE - got);
         if (r < 0) {
             if (errno == EINTR) continue;
             close(fd);
@@ -397,7 +410,7 @@ std::string_view _detect_file_newline(const fs::path& path, std::string_view fal
         got += static_cast<std::size_t>(r);
     }
     close(fd);
-    return detect_newline_of_bytes(std::string_view(block, got), fallback);
+    return detect_newline_of_bytes(std::string_view(block.get(), got), fallback);
 }
 
 double detect_version(std::span<const std::string_view> lines) {
@@ -470,6 +483,26 @@ std::optional<std::uint64_t> FileOrigin::offset_of(std::string_view run) const n
     return static_cast<std::uint64_t>(p - b);
 }
 
+std::string_view FileOrigin::stretch_of(std::span<const std::string_view> lines) const noexcept {
+    // A filter's rewritten lines live elsewhere: the stretch runs from the first line of the text to the
+    // last.
+    auto in_text = [&](std::string_view l) { return !l.empty() && offset_of(l).has_value(); };
+    const auto first = std::find_if(lines.begin(), lines.end(), in_text);
+    if (first == lines.end()) return {};
+    const auto last = std::find_if(lines.rbegin(), lines.rend(), in_text);
+    const char* from = first->data();
+    const char* to = last->data() + last->size();
+    return to > from ? std::string_view(from, static_cast<std::size_t>(to - from)) : std::string_view{};
+}
+
+void FileOrigin::release(std::string_view stretch) const noexcept {
+    if (!mapped_ || stretch.empty() || !offset_of(stretch)) return;
+    static const std::uintptr_t page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto from = (reinterpret_cast<std::uintptr_t>(stretch.data()) + page - 1) / page * page;
+    const auto to = (reinterpret_cast<std::uintptr_t>(stretch.data()) + stretch.size()) / page * page;
+    if (from < to) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+}
+
 RinexFile load_rinex_text(std::string_view bytes) { return load_from_buffer(std::make_shared<TextBuffer>(bytes)); }
 
 void _write_text_lines(const fs::path& path, std::string_view text, std::string_view newline) {
@@ -480,7 +513,7 @@ void _write_text_lines(const fs::path& path, std::string_view text, std::string_
 }
 
 RinexWriter::RinexWriter(const fs::path& path, std::string_view newline, const FileOrigin* origin)
-    : newline_(checked_newline(newline)), origin_(origin), w_(path) {}
+    : newline_(checked_newline(newline)), origin_(origin), w_(path, std::size_t{256} << 10) {}
 
 namespace {
 

@@ -34,20 +34,32 @@ inline constexpr std::string_view RINEX_FALLBACK_NEWLINE = "\r\n";
 // reading (the command line): a file changed meanwhile would be copied as it is then.
 class FileOrigin {
 public:
-    // Takes over `fd`, the file whose bytes [0, size) `base` holds.
-    FileOrigin(int fd, const char* base, std::size_t size) noexcept : fd_(fd), base_(base), size_(size) {}
+    // Takes over `fd`, the file whose bytes [0, size) `base` holds; `mapped` when `base` is a mapping of
+    // that file (TextBuffer::map_file).
+    FileOrigin(int fd, const char* base, std::size_t size, bool mapped = false) noexcept
+        : fd_(fd), base_(base), size_(size), mapped_(mapped) {}
     ~FileOrigin();
     FileOrigin(const FileOrigin&) = delete;
     FileOrigin& operator=(const FileOrigin&) = delete;
 
     int fd() const noexcept { return fd_; }
+    std::size_t size() const noexcept { return size_; }
     // The file offset of `run` when it lies wholly inside the loaded text, else nothing.
     std::optional<std::uint64_t> offset_of(std::string_view run) const noexcept;
+    // The stretch of the text from the first of `lines` (in the text's order) that lies in it to the end
+    // of the last, lines left out between them included; empty when none lies in it.
+    std::string_view stretch_of(std::span<const std::string_view> lines) const noexcept;
+    // Lets go of the pages of the mapped text wholly inside `stretch` (a stretch of the text), once
+    // nothing is to read them soon: they leave the process's memory, and a later read finds the same
+    // bytes in the page cache again (the text equals the file). Nothing for a text that is not a mapping.
+    // Each call costs every core a flush of its address cache: for stretches of MB, not of lines.
+    void release(std::string_view stretch) const noexcept;
 
 private:
     int fd_;
     const char* base_;
     std::size_t size_;
+    bool mapped_;
 };
 
 struct RinexFile {

@@ -2,6 +2,9 @@
 // of every shared real file.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+
+#include <cstdio>
 #include <fstream>
 #include <map>
 
@@ -186,6 +189,50 @@ TEST(LoadRinex, FileWithOriginLoadsAndWritesAsTheWindowsLoad) {
                                  encode_lines(copied.data_lines.views(), copied.src_newline);
         EXPECT_TRUE(read_file(dir / "edited.rnx") == want);
     }
+}
+
+// The resident size of the mapping holding `p`, from /proc/self/smaps (0 when none holds it).
+std::size_t resident_kb_of_mapping(const void* p) {
+    std::ifstream smaps("/proc/self/smaps");
+    const auto at = reinterpret_cast<std::uintptr_t>(p);
+    bool inside = false;
+    for (std::string line; std::getline(smaps, line);) {
+        unsigned long from = 0, to = 0;
+        if (std::sscanf(line.c_str(), "%lx-%lx", &from, &to) == 2) {  // a mapping's first line
+            inside = at >= from && at < to;
+            continue;
+        }
+        std::size_t kb = 0;
+        if (inside && std::sscanf(line.c_str(), "Rss: %zu kB", &kb) == 1) return kb;
+    }
+    return 0;
+}
+
+// Letting go of the pages of a mapped text behind a pass: they leave the process's memory and the lines
+// read the same bytes afterwards. A text in memory of its own is never let go of (that would clear it).
+TEST(LoadRinex, ReleasedPagesOfAMappedTextReadTheSameBytes) {
+    std::string text = VERSION_304 + EOH;
+    for (int i = 0; i < 40'000; ++i)
+        text += "> 2024 01 01 00 00 " + std::to_string(10 + i % 50) + ".0000000  0  1\nG01  20000000.000  " +
+                std::to_string(i) + "\n";
+    TempDir dir;
+    const auto in = dir / "in.rnx";
+    write_file(in, text);
+    const RinexFile kept = load_rinex_file_mapped(in);
+    ASSERT_TRUE(kept.origin);
+    const std::vector<std::string> lines = kept.data_lines.to_strings();  // every page read
+    const std::size_t resident = resident_kb_of_mapping(kept.data_lines.front().data());
+    ASSERT_GT(resident, 1500u);
+    kept.origin->release(kept.origin->stretch_of(kept.data_lines.views()));
+    EXPECT_LT(resident_kb_of_mapping(kept.data_lines.front().data()), 100u);
+    EXPECT_EQ(kept.data_lines.to_strings(), lines);
+    write_rinex_file(dir / "out.rnx", kept);
+    EXPECT_TRUE(read_file(dir / "out.rnx") == text);
+
+    std::string own = text;
+    const FileOrigin over_own(::open(in.c_str(), O_RDONLY | O_CLOEXEC), own.data(), own.size());
+    over_own.release(own);
+    EXPECT_TRUE(own == text);
 }
 
 // A long body (written in pieces on all cores, each encoded into a buffer that the next pieces reuse)
