@@ -101,9 +101,8 @@ std::unique_ptr<engine::BodyCopyAhead> start_body_copy_ahead(const CliCommand& c
         CliSource head;
         head.file = engine::load_rinex_text(header);
         head.orig = engine::read_header_values(header);
-        std::size_t room = 0;
-        for (std::string_view line : header_for_kept_body(c, head)) room += line.size();
-        return std::optional<std::size_t>(room);
+        const engine::Lines edited = header_for_kept_body(c, head);
+        return std::optional<std::size_t>(engine::encode_lines(edited.views(), head.file.src_newline).size());
     });
 }
 
@@ -130,7 +129,7 @@ void write_output(const CliCommand& c, const CliSource& src, const OutputDecisio
     const fs::path path(out.effective_out);
     const std::string_view newline = src.file.src_newline;
     if (!edited.conversion) {
-        if (!ahead || !ahead->commit(edited.header_out, edited.data_out(), src.file.origin.get(), newline))
+        if (!ahead || !ahead->commit(edited.header_out, edited.data_out(), src.file, newline))
             engine::write_rinex_lines(path, edited.header_out, edited.data_out(), newline, src.file.origin.get());
     } else {
         // The warnings come once the whole body is known to convert (a body the conversion refuses

@@ -56,7 +56,8 @@ std::unique_ptr<BodyCopyAhead> BodyCopyAhead::start(const fs::path& source, cons
     }
     block.resize(got);
     std::optional<std::string_view> header;
-    if (got > 0 && detect_newline_of_bytes(block) == "\n") header = header_of(block);
+    const std::string_view newline = got > 0 ? detect_newline_of_bytes(block) : std::string_view{};
+    if (newline == "\n" || newline == "\r\n") header = header_of(block);
     const std::uint64_t size = st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
     std::optional<std::size_t> room;
     if (header && header->size() < size) {
@@ -113,14 +114,30 @@ bool BodyCopyAhead::give_up() noexcept {
     return false;
 }
 
-bool BodyCopyAhead::commit(std::span<const std::string_view> header, std::span<const std::string_view> body,
-                           const FileOrigin* origin, std::string_view newline) {
-    if (worker_.joinable()) worker_.join();
-    if (!copied_ || !origin || newline != "\n") return give_up();
+bool BodyCopyAhead::copied_body_is(std::span<const std::string_view> body, const RinexFile& source,
+                                   std::string_view newline) const {
     const std::string_view run = contiguous_text(body);
-    const std::optional<std::uint64_t> at = origin->offset_of(run);
-    if (!at || *at != body_offset_ || run.size() != body_size_ || !same_file(origin->fd(), source_fd_))
-        return give_up();
+    if (run.size() == 0 || newline != source.src_newline) return false;
+    if (newline == "\n") {  // the text is the file's bytes, where its origin holds it
+        const FileOrigin* origin = source.origin.get();
+        const std::optional<std::uint64_t> at = origin ? origin->offset_of(run) : std::nullopt;
+        return at && *at == body_offset_ && run.size() == body_size_ && same_file(origin->fd(), source_fd_);
+    }
+    // The file is the text with "\r\n" line ends: the body is all the text after the source's header, and
+    // that header so written is the header the copy left behind.
+    if (newline != "\r\n" || !source.file_is_crlf_text || !source.buffer || source.header_lines.empty()) return false;
+    const std::string_view text = source.buffer->view();
+    const std::string_view last = source.header_lines.back();
+    const std::optional<FileStamp> copied = FileStamp::of(source_fd_);
+    return copied && source.stamp == copied && copied->size == body_offset_ + body_size_ &&
+           run.data() == last.data() + last.size() && run.data() + run.size() == text.data() + text.size() &&
+           encode_lines(source.header_lines.views(), newline).size() == body_offset_;
+}
+
+bool BodyCopyAhead::commit(std::span<const std::string_view> header, std::span<const std::string_view> body,
+                           const RinexFile& source, std::string_view newline) {
+    if (worker_.joinable()) worker_.join();
+    if (!copied_ || !copied_body_is(body, source, newline)) return give_up();
     const std::string head = encode_lines(header, newline);
     if (head.size() != room_) return give_up();
     writer_->write_at(0, head);

@@ -23,13 +23,13 @@ namespace kelvora::engine {
 
 class BodyCopyAhead {
 public:
-    // Given the source's header bytes (up to and including its first line holding "END OF HEADER"), the
-    // size the output's header will have, or nothing to copy nothing.
+    // Given the source's header bytes (up to and including its first line holding "END OF HEADER", with
+    // the source's line ends), the size the output's header will have, or nothing to copy nothing.
     using HeaderRoom = std::function<std::optional<std::size_t>(std::string_view header)>;
 
     // Starts the copy of `source`'s body to a temporary file beside `dest` when the first 64 KB of the
-    // source hold its whole header with "\n" line ends and a body follows; else nothing (as when the
-    // source cannot be read: the job reports that itself).
+    // source hold its whole header with "\n" or "\r\n" line ends and a body follows; else nothing (as
+    // when the source cannot be read: the job reports that itself).
     static std::unique_ptr<BodyCopyAhead> start(const std::filesystem::path& source, const std::filesystem::path& dest,
                                                 const HeaderRoom& header_room);
 
@@ -38,19 +38,22 @@ public:
     BodyCopyAhead(const BodyCopyAhead&) = delete;
     BodyCopyAhead& operator=(const BodyCopyAhead&) = delete;
 
-    // When the output is to have "\n" line ends, `body` is the run copied (the same bytes of the same
-    // file, as `origin` shows) and `header` fills the room exactly: writes the header into it, syncs and
-    // renames the file over the destination, and returns true. Otherwise, or when the copy failed,
-    // returns false, the temporary file removed and the destination untouched. A failure to write the
-    // header or to replace the destination throws as the writer does.
+    // When `body` written with `newline` line ends is the run copied (the body of `source`, the same
+    // bytes of the same file, as the source's origin or its stamp shows) and `header` so written fills
+    // the room exactly: writes the header into it, syncs and renames the file over the destination, and
+    // returns true. Otherwise, or when the copy failed, returns false, the temporary file removed and the
+    // destination untouched. A failure to write the header or to replace the destination throws as the
+    // writer does.
     bool commit(std::span<const std::string_view> header, std::span<const std::string_view> body,
-                const FileOrigin* origin, std::string_view newline);
+                const RinexFile& source, std::string_view newline);
 
 private:
     BodyCopyAhead(std::filesystem::path dest, int source_fd, std::uint64_t body_offset, std::uint64_t body_size,
                   std::size_t room);
     void copy() noexcept;
     bool give_up() noexcept;
+    // True when `body` written with `newline` line ends is the bytes copied.
+    bool copied_body_is(std::span<const std::string_view> body, const RinexFile& source, std::string_view newline) const;
 
     std::filesystem::path dest_;
     int source_fd_;

@@ -293,17 +293,29 @@ ByteCensus census_of_text(std::string_view text) {
 RinexFile load_from_buffer(std::shared_ptr<TextBuffer> buf, int file_fd = -1) {
     RinexFile f;
     std::unique_ptr<FileOrigin> origin;
-    if (file_fd >= 0) origin = std::make_unique<FileOrigin>(file_fd, buf->data(), buf->size(), buf->mapped());
+    if (file_fd >= 0) {
+        origin = std::make_unique<FileOrigin>(file_fd, buf->data(), buf->size(), buf->mapped());
+        f.stamp = FileStamp::of(file_fd);
+    }
     f.src_newline = detect_newline_of_bytes(buf->view());
     // One census on all cores tells whether any line end needs rewriting (the text is then counted again
     // once rewritten), so a file of "\n" line ends is never walked alone by one thread.
     ByteCensus census = census_of_text(buf->view());
     if (census.carriage_returns) {
+        const std::size_t file_bytes = buf->size();
         normalise_line_ends(*buf);
         census = census_of_text(buf->view());
         origin.reset();  // the text no longer equals the file
+        // Each "\r\n" took one byte off and left one "\n"; a lone "\r" took none off and a lone "\n" was
+        // there before: only when the bytes taken off are as many as the line feeds now were all the
+        // line ends "\r\n".
+        f.file_is_crlf_text = f.stamp && f.stamp->size == file_bytes && f.src_newline == "\r\n" &&
+                              file_bytes - buf->size() == census.newlines;
     }
-    if (census.high_bytes) origin.reset();  // those bytes go out as "?"
+    if (census.high_bytes) {  // those bytes go out as "?"
+        origin.reset();
+        f.file_is_crlf_text = false;
+    }
     std::shared_ptr<const TextBuffer> frozen = std::move(buf);
     std::string_view text = frozen->view();
 
@@ -471,6 +483,13 @@ RinexFile load_rinex_file_mapped(const fs::path& path) {
     int fd = -1;
     auto buf = read_whole_file(path, true, true, fd);
     return load_from_buffer(std::move(buf), fd);
+}
+
+std::optional<FileStamp> FileStamp::of(int fd) noexcept {
+    struct stat st{};
+    if (fstat(fd, &st) != 0) return std::nullopt;
+    return FileStamp{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+                     st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0};
 }
 
 FileOrigin::~FileOrigin() {

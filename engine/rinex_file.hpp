@@ -62,6 +62,15 @@ private:
     bool mapped_;
 };
 
+// Which file, at which size: two open files are the same file at the same size when their stamps are
+// equal.
+struct FileStamp {
+    std::uint64_t device = 0, inode = 0, size = 0;
+    bool operator==(const FileStamp&) const = default;
+    // The stamp of an open file, or nothing when it cannot be read.
+    static std::optional<FileStamp> of(int fd) noexcept;
+};
+
 struct RinexFile {
     std::shared_ptr<const TextBuffer> buffer;  // the whole text, line ends turned into "\n"
     std::shared_ptr<const FileOrigin> origin;  // see load_rinex_file_mapped
@@ -69,6 +78,11 @@ struct RinexFile {
     Lines data_lines;                          // every line after it; the last may lack its "\n"
     double version = 0.0;                      // below 3.0: RINEX 2 layout
     std::string_view src_newline = RINEX_FALLBACK_NEWLINE;  // "\r\n", "\n" or "\r" (static storage)
+    // The command line's load (load_rinex_file_mapped) only: the file read, and whether its bytes are
+    // this text with every "\n" written "\r\n" (only "\r\n" line ends were rewritten, and no byte goes
+    // out as "?"), so that the text written back with those line ends is the file's bytes.
+    std::optional<FileStamp> stamp;
+    bool file_is_crlf_text = false;
 
     // The whole text in memory (header and data lines joined end to end).
     std::string_view content() const noexcept { return buffer ? buffer->view() : std::string_view{}; }

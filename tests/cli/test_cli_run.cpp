@@ -383,8 +383,9 @@ TEST_F(CliFileRun, FailedWriteLeavesTheReplacedFileWhole) {
     EXPECT_EQ(data_files(), std::vector<std::string>{"o.rnx"});  // no temporary file left behind
 }
 
-// A header edit of a source of several MB has its output's body copied while the source is read and
-// checked. The output is the header the same edit gives a short file and the source's body byte for byte;
+// A header edit of a source of several MB, with "\r\n" or "\n" line ends, has its output's body copied
+// while the source is read and checked. The output is the header the same edit gives a short file and
+// the source's body byte for byte;
 // a run refused after the source was read, or whose write fails, leaves no file behind.
 TEST_F(CliFileRun, HeaderEditOfALargeSourceKeepsItsBodyByteForByte) {
     auto end_of_header = [](const std::string& text) {
@@ -406,25 +407,31 @@ TEST_F(CliFileRun, HeaderEditOfALargeSourceKeepsItsBodyByteForByte) {
     bench::RinexGenOptions opt;
     opt.target_bytes = std::uint64_t{6} << 20;
     bench::generate_rinex_obs(dir / "big.rnx", opt);
+    opt.newline = "\r\n";
+    bench::generate_rinex_obs(dir / "big_crlf.rnx", opt);
+    opt.newline = "\n";
     opt.version = 2.11;
     bench::generate_rinex_obs(dir / "big.11o", opt);
-    const std::string big = read_file(dir / "big.rnx");
-    const std::size_t body_at = end_of_header(big);
-    const std::string small = src("small.rnx", big.substr(0, big.find("\n>", body_at + 1) + 1));
-
     fs::create_directories(datas);
     write_file(datas / "o.rnx", "OLD");
-    auto r = run({"--in", dash((dir / "big.rnx").string()), "--mna", "-NEW", "--adh", "-1.25", "--outx", "-o.rnx"});
-    ASSERT_EQ(r.code, 0) << r.err;
-    ASSERT_EQ(run({"--in", dash(small), "--mna", "-NEW", "--adh", "-1.25", "--outx", "-small_o.rnx"}).code, 0);
-    const std::string out = read_file(datas / "o.rnx");
-    EXPECT_EQ(stable_header(out), stable_header(read_file(datas / "small_o.rnx")));
-    EXPECT_NE(out.find(hl("NEW", "MARKER NAME")), std::string::npos);
-    EXPECT_TRUE(out.substr(end_of_header(out)) == big.substr(body_at)) << "the body differs from the source's";
-    EXPECT_EQ(data_files(), (std::vector<std::string>{"o.rnx", "small_o.rnx"}));
+    std::string out;
+    for (const std::string name : {"big_crlf.rnx", "big.rnx"}) {
+        SCOPED_TRACE(name);
+        const std::string big = read_file(dir / name);
+        const std::size_t body_at = end_of_header(big);
+        const std::string small = src("small.rnx", big.substr(0, big.find("\n>", body_at + 1) + 1));
+        auto r = run({"--in", dash((dir / name).string()), "--mna", "-NEW", "--adh", "-1.25", "--outx", "-o.rnx"});
+        ASSERT_EQ(r.code, 0) << r.err;
+        ASSERT_EQ(run({"--in", dash(small), "--mna", "-NEW", "--adh", "-1.25", "--outx", "-small_o.rnx"}).code, 0);
+        out = read_file(datas / "o.rnx");
+        EXPECT_EQ(stable_header(out), stable_header(read_file(datas / "small_o.rnx")));
+        EXPECT_NE(out.find("NEW                                                         MARKER NAME"), std::string::npos);
+        EXPECT_TRUE(out.substr(end_of_header(out)) == big.substr(body_at)) << "the body differs from the source's";
+        EXPECT_EQ(data_files(), (std::vector<std::string>{"o.rnx", "small_o.rnx"}));
+    }
 
     // Refused once the source is read: MARKER TYPE does not exist in RINEX 2.
-    r = run({"--in", dash((dir / "big.11o").string()), "--mty", "-GEODETIC", "--outx", "-o2.11o"});
+    const RunResult r = run({"--in", dash((dir / "big.11o").string()), "--mty", "-GEODETIC", "--outx", "-o2.11o"});
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.err.find("MARKER TYPE n'existe pas en RINEX"), std::string::npos) << r.err;
     // The write fails past its first megabyte, the copy made ahead as the writer's own.

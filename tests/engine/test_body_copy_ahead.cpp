@@ -43,41 +43,61 @@ int hidden_files(const fs::path& dir) {
     return n;
 }
 
-std::size_t size_of(const Lines& lines) {
-    std::size_t n = 0;
-    for (std::string_view l : lines) n += l.size();
-    return n;
+std::string crlf_of(const std::string& text) {
+    std::string out;
+    for (char ch : text) {
+        if (ch == '\n') out += '\r';
+        out += ch;
+    }
+    return out;
 }
 
 TEST(BodyCopyAhead, UsedWhenHeaderAndBodyMatchGivenUpOtherwise) {
     const std::string body = body_text();
     const std::string new_header = header_text("NEW MARKER", hl("edited", "COMMENT"));
-    enum class Change { none, room, body_copied, body_changed, other_file, newline, no_origin };
+    enum class Change { none, room, body_copied, body_changed, other_file, newline, no_origin, lone_line_feed, high_byte };
     struct Case {
         const char* name;
+        bool crlf;  // the source's line ends are "\r\n"
         Change change;
         bool used;
     };
-    for (const Case& c : {Case{"all matches", Change::none, true}, Case{"header of another size", Change::room, false},
-                          Case{"body held as a copy", Change::body_copied, false},
-                          Case{"body lost its last line", Change::body_changed, false},
-                          Case{"loaded from another file of the same bytes", Change::other_file, false},
-                          Case{"output with other line ends", Change::newline, false},
-                          Case{"loaded without its origin", Change::no_origin, false}}) {
+    for (const Case& c : {Case{"all matches", false, Change::none, true},
+                          Case{"header of another size", false, Change::room, false},
+                          Case{"body held as a copy", false, Change::body_copied, false},
+                          Case{"body lost its last line", false, Change::body_changed, false},
+                          Case{"loaded from another file of the same bytes", false, Change::other_file, false},
+                          Case{"output with other line ends", false, Change::newline, false},
+                          Case{"loaded without its origin", false, Change::no_origin, false},
+                          Case{"a byte 0xE9 in the body", false, Change::high_byte, false},
+                          Case{"\\r\\n: all matches", true, Change::none, true},
+                          Case{"\\r\\n: header of another size", true, Change::room, false},
+                          Case{"\\r\\n: body lost its last line", true, Change::body_changed, false},
+                          Case{"\\r\\n: loaded from another file of the same bytes", true, Change::other_file, false},
+                          Case{"\\r\\n: output with \\n line ends", true, Change::newline, false},
+                          Case{"\\r\\n: loaded as the window loads", true, Change::no_origin, false},
+                          Case{"\\r\\n: one line end a lone \\n", true, Change::lone_line_feed, false},
+                          Case{"\\r\\n: a byte 0xE9 in the body", true, Change::high_byte, false}}) {
         SCOPED_TRACE(c.name);
         TempDir dir;
         const fs::path in = dir / "in.rnx", twin = dir / "twin.rnx", out = dir / "out.rnx";
-        write_file(in, header_text("OLD") + body);
-        write_file(twin, header_text("OLD") + body);
+        const std::string old_header = c.crlf ? crlf_of(header_text("OLD")) : header_text("OLD");
+        std::string bytes = old_header + (c.crlf ? crlf_of(body) : body);
+        if (c.change == Change::lone_line_feed) bytes.erase(bytes.rfind("\r\n"), 1);
+        if (c.change == Change::high_byte) bytes[bytes.find("20000000.001", bytes.size() / 2)] = '\xe9';
+        write_file(in, bytes);
+        write_file(twin, bytes);
         write_file(out, "the file being replaced\n");
+        const std::string_view newline = c.crlf ? "\r\n" : "\n";
         const RinexFile edited = load_rinex_text(new_header);
         std::string seen_header;
         auto ahead = BodyCopyAhead::start(in, out, [&](std::string_view h) {
             seen_header = h;
-            return std::optional<std::size_t>(size_of(edited.header_lines) + (c.change == Change::room));
+            return std::optional<std::size_t>(encode_lines(edited.header_lines.views(), newline).size() +
+                                              (c.change == Change::room));
         });
         ASSERT_TRUE(ahead);
-        EXPECT_EQ(seen_header, header_text("OLD"));
+        EXPECT_EQ(seen_header, old_header);
 
         const RinexFile src = c.change == Change::other_file ? load_rinex_file_mapped(twin)
                               : c.change == Change::no_origin ? load_rinex_file(in)
@@ -89,10 +109,12 @@ TEST(BodyCopyAhead, UsedWhenHeaderAndBodyMatchGivenUpOtherwise) {
         if (c.change == Change::body_copied)
             for (std::string_view l : views) data.push_new(l);
         else data.append(views);
-        const bool used = ahead->commit(edited.header_lines, data, src.origin.get(), c.change == Change::newline ? "\r\n" : "\n");
+        const std::string_view out_newline = c.change != Change::newline ? newline : c.crlf ? "\n" : "\r\n";
+        const bool used = ahead->commit(edited.header_lines, data, src, out_newline);
         EXPECT_EQ(used, c.used);
         ahead.reset();
-        EXPECT_EQ(read_file(out), used ? new_header + body : "the file being replaced\n");
+        EXPECT_TRUE(read_file(out) == (used ? encode_lines(edited.header_lines.views(), newline) + bytes.substr(old_header.size())
+                                            : std::string("the file being replaced\n")));
         EXPECT_EQ(hidden_files(dir.path()), 0);
     }
 }
@@ -102,15 +124,16 @@ TEST(BodyCopyAhead, NotStartedWhenTheHeadOfTheSourceDoesNotAllowIt) {
     std::string history;
     for (int i = 0; i < 900; ++i) history += hl("a long history", "COMMENT");
     const std::string long_header = header_text("OLD", history);
-    std::string crlf;
-    for (char ch : header_text("OLD") + body) crlf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+    std::string lone_cr = header_text("OLD") + body;
+    for (char& ch : lone_cr)
+        if (ch == '\n') ch = '\r';
     struct Case {
         const char* name;
         std::string text;
         bool room_given;
     };
     for (const Case& c : {Case{"header beyond the first 64 KB", long_header + body, true},
-                          Case{"no END OF HEADER", body, true}, Case{"\\r\\n line ends", crlf, true},
+                          Case{"no END OF HEADER", body, true}, Case{"\\r line ends", lone_cr, true},
                           Case{"header without a body", header_text("OLD"), true},
                           Case{"the job cannot edit the header", header_text("OLD") + body, false}}) {
         SCOPED_TRACE(c.name);
