@@ -7,7 +7,8 @@
 
 namespace kelvora::engine {
 
-std::vector<LineRange> body_chunks(std::span<const std::string_view> lines, double version, std::size_t target_bytes) {
+std::vector<LineRange> body_chunks(std::span<const std::string_view> lines, double version, std::size_t target_bytes,
+                                   std::size_t per_core) {
     std::vector<LineRange> out;
     const std::size_t n = lines.size();
     if (n == 0) return out;
@@ -18,7 +19,7 @@ std::vector<LineRange> body_chunks(std::span<const std::string_view> lines, doub
     if (target_bytes == 0) {
         std::size_t total = 0;
         for (std::string_view line : lines) total += line.size();
-        const std::size_t share = total / (std::size_t{16} * worker_count(SIZE_MAX));
+        const std::size_t share = total / (std::max<std::size_t>(1, per_core) * worker_count(SIZE_MAX));
         target_bytes = std::clamp<std::size_t>(share, std::size_t{64} << 10, std::size_t{1} << 20);
     }
     std::size_t first = 0, bytes = 0;

@@ -22,11 +22,11 @@ struct LineRange {
 };
 
 // Ranges covering `lines` exactly, in order, each about `target_bytes` long (one range for a body too
-// small to cut, or one that cannot be cut). 0 picks the size: sixteen chunks per core, between 64 KB and
-// 1 MB, so that the cores share the work evenly and the chunks in flight stay small (their buffers are
-// then used again by the chunks after them, in pages already in memory).
+// small to cut, or one that cannot be cut). 0 picks the size: `per_core` chunks per core (sixteen),
+// between 64 KB and 1 MB, so that the cores share the work evenly and the chunks in flight stay small
+// (their buffers are then used again by the chunks after them, in pages already in memory).
 std::vector<LineRange> body_chunks(std::span<const std::string_view> lines, double version,
-                                   std::size_t target_bytes = 0);
+                                   std::size_t target_bytes = 0, std::size_t per_core = 16);
 
 // The lines of `range` as a list of their own, keeping the body's storage alive.
 Lines chunk_lines(const Lines& body, LineRange range);

@@ -73,7 +73,10 @@ public:
             consume(on_worker(data_ ? derive_lines(*data_) : derive_lines(data_lines)));
             return 0;
         }
-        const std::vector<LineRange> chunks = body_chunks(data_lines.views(), src_version_);
+        // Four times as many chunks as the other passes: a converted chunk is the longest result of any
+        // pass and waits in memory for its turn to be written, and the first ones reach the file sooner
+        // (the chunks of a file of hundreds of MB are 1 MB all the same).
+        const std::vector<LineRange> chunks = body_chunks(data_lines.views(), src_version_, 0, 64);
         std::int64_t emptied = 0;
         const auto recycler = std::make_shared<TextRecycler>();
         for_each_in_order(
