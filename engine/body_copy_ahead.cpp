@@ -41,7 +41,8 @@ bool same_file(int a, int b) noexcept {
 
 std::unique_ptr<BodyCopyAhead> BodyCopyAhead::start(const fs::path& source, const fs::path& dest,
                                                     const HeaderRoom& header_room) {
-    const int fd = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not waiting at the open for a writer, should the source be a pipe (it is then left alone).
+    const int fd = ::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return nullptr;
     struct stat st{};
     std::string block(HEAD_PROBE, '\0');

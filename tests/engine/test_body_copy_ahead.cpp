@@ -1,6 +1,7 @@
 // The body of a header edit copied into the output ahead of the job: used when everything still matches
 // at the end, given up (the destination untouched, no temporary file left) whenever anything does not.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -144,9 +145,12 @@ TEST(BodyCopyAhead, NotStartedWhenTheHeadOfTheSourceDoesNotAllowIt) {
             return std::optional<std::size_t>(100);
         });
         EXPECT_FALSE(ahead);
-        EXPECT_FALSE(BodyCopyAhead::start(dir / "missing.rnx", dir / "out.rnx",
-                                          [](std::string_view) { return std::optional<std::size_t>(1); }));
     }
+    TempDir dir;
+    const auto any_room = [](std::string_view) { return std::optional<std::size_t>(1); };
+    EXPECT_FALSE(BodyCopyAhead::start(dir / "missing.rnx", dir / "out.rnx", any_room));
+    ASSERT_EQ(::mkfifo((dir / "pipe.rnx").c_str(), 0600), 0);
+    EXPECT_FALSE(BodyCopyAhead::start(dir / "pipe.rnx", dir / "out.rnx", any_room));  // returns at once
 }
 
 TEST(BodyCopyAhead, DroppedWithoutCommitLeavesNothingBehind) {
