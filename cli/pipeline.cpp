@@ -1,6 +1,5 @@
 #include "cli/pipeline.hpp"
 
-#include <algorithm>
 #include <map>
 
 #include "base/numbers.hpp"
@@ -84,17 +83,14 @@ struct Pipeline {
 // The source's pages before the first kept line and after the last are not read again: they leave the
 // process's memory (a source that is a mapping of its file, see engine::FileOrigin::release).
 void release_outside_window(const engine::RinexFile& file, const engine::Lines& kept) {
-    if (!file.origin || kept.empty()) return;
-    const std::span<const std::string_view> all = file.data_lines.views();
-    auto at = [&](std::string_view line) {
-        return std::lower_bound(all.begin(), all.end(), line,
-                                [](std::string_view a, std::string_view b) { return a.data() < b.data(); });
-    };
-    const auto first = at(kept.front());
-    const auto last = at(kept.back());
-    if (first == all.end() || first->data() != kept.front().data() || last == all.end()) return;
-    file.origin->release(file.origin->stretch_of(all.first(static_cast<std::size_t>(first - all.begin()))));
-    file.origin->release(file.origin->stretch_of(all.subspan(static_cast<std::size_t>(last - all.begin()) + 1)));
+    if (!file.origin) return;
+    const std::string_view body = file.origin->stretch_of(file.data_lines.views());
+    const std::string_view window = file.origin->stretch_of(kept.views());
+    if (window.empty() || window.data() < body.data() || window.data() + window.size() > body.data() + body.size())
+        return;
+    const std::size_t before = static_cast<std::size_t>(window.data() - body.data());
+    file.origin->release(body.substr(0, before));
+    file.origin->release(body.substr(before + window.size()));
 }
 
 // 4-5. Time window and interval, before anything else.

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <string>
 
 namespace kelvora::engine {
@@ -32,11 +31,6 @@ std::optional<std::string_view> header_of(std::string_view block) {
     return std::nullopt;
 }
 
-bool same_file(int a, int b) noexcept {
-    struct stat sa{}, sb{};
-    return fstat(a, &sa) == 0 && fstat(b, &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-}
-
 }  // namespace
 
 std::unique_ptr<BodyCopyAhead> BodyCopyAhead::start(const fs::path& source, const fs::path& dest,
@@ -46,15 +40,8 @@ std::unique_ptr<BodyCopyAhead> BodyCopyAhead::start(const fs::path& source, cons
     if (fd < 0) return nullptr;
     struct stat st{};
     std::string block(HEAD_PROBE, '\0');
-    std::size_t got = 0;
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-        while (got < block.size()) {
-            const ssize_t r = ::pread(fd, block.data() + got, block.size() - got, static_cast<off_t>(got));
-            if (r < 0 && errno == EINTR) continue;
-            if (r <= 0) break;
-            got += static_cast<std::size_t>(r);
-        }
-    }
+    const bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    const std::size_t got = regular ? read_file_bytes_at(fd, block.data(), block.size(), 0) : 0;
     block.resize(got);
     std::optional<std::string_view> header;
     const std::string_view newline = got > 0 ? detect_newline_of_bytes(block) : std::string_view{};
@@ -119,19 +106,20 @@ bool BodyCopyAhead::copied_body_is(std::span<const std::string_view> body, const
                                    std::string_view newline) const {
     const std::string_view run = contiguous_text(body);
     if (run.size() == 0 || newline != source.src_newline) return false;
+    // The source was read from the file copied from, at the size it had then.
+    const std::optional<FileStamp> copied = FileStamp::of(source_fd_);
+    if (!copied || source.stamp != copied || copied->size != body_offset_ + body_size_) return false;
     if (newline == "\n") {  // the text is the file's bytes, where its origin holds it
         const FileOrigin* origin = source.origin.get();
         const std::optional<std::uint64_t> at = origin ? origin->offset_of(run) : std::nullopt;
-        return at && *at == body_offset_ && run.size() == body_size_ && same_file(origin->fd(), source_fd_);
+        return at && *at == body_offset_ && run.size() == body_size_;
     }
     // The file is the text with "\r\n" line ends: the body is all the text after the source's header, and
     // that header so written is the header the copy left behind.
     if (newline != "\r\n" || !source.file_is_crlf_text || !source.buffer || source.header_lines.empty()) return false;
     const std::string_view text = source.buffer->view();
     const std::string_view last = source.header_lines.back();
-    const std::optional<FileStamp> copied = FileStamp::of(source_fd_);
-    return copied && source.stamp == copied && copied->size == body_offset_ + body_size_ &&
-           run.data() == last.data() + last.size() && run.data() + run.size() == text.data() + text.size() &&
+    return run.data() == last.data() + last.size() && run.data() + run.size() == text.data() + text.size() &&
            encode_lines(source.header_lines.views(), newline).size() == body_offset_;
 }
 

@@ -402,6 +402,10 @@ std::string_view detect_newline_of_bytes(std::string_view bytes, std::string_vie
     return block[lf - 1] == '\r' ? "\r\n" : "\n";
 }
 
+std::size_t read_file_bytes_at(int fd, char* dst, std::size_t n, std::uint64_t offset) noexcept {
+    return read_stretch(fd, dst, static_cast<std::size_t>(offset), n).bytes;
+}
+
 std::string_view _detect_file_newline(const fs::path& path, std::string_view fallback) noexcept {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return fallback;

@@ -43,7 +43,6 @@ public:
     FileOrigin& operator=(const FileOrigin&) = delete;
 
     int fd() const noexcept { return fd_; }
-    std::size_t size() const noexcept { return size_; }
     // The file offset of `run` when it lies wholly inside the loaded text, else nothing.
     std::optional<std::uint64_t> offset_of(std::string_view run) const noexcept;
     // The stretch of the text from the first of `lines` (in the text's order) that lies in it to the end
@@ -97,6 +96,9 @@ constexpr bool is_rinex2(double version) noexcept { return version < 3.0; }
 // `fallback`. A file that cannot be read gives `fallback`. Never throws.
 std::string_view _detect_file_newline(const std::filesystem::path& path,
                                       std::string_view fallback = RINEX_FALLBACK_NEWLINE) noexcept;
+// Up to `n` bytes of an open file from `offset` read into `dst`: fewer when the file ends first or a
+// read fails. Returns how many were read.
+std::size_t read_file_bytes_at(int fd, char* dst, std::size_t n, std::uint64_t offset) noexcept;
 // The same rule on bytes already in memory (only the first 65,536 are looked at).
 std::string_view detect_newline_of_bytes(std::string_view bytes,
                                          std::string_view fallback = RINEX_FALLBACK_NEWLINE) noexcept;
