@@ -7,11 +7,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 namespace kelvora {
 
@@ -40,7 +43,56 @@ const mode_t startup_umask = learn_umask();
 
 std::size_t at_least_a_page(std::size_t n) { return n < 4096 ? 4096 : n; }
 
+// On a virtual disk a sync costs about as long again as writing the data to the page cache: the host
+// flushes every byte. Syncing each few MB as the file grows spreads that over the writing.
+constexpr std::uint64_t SYNC_AHEAD_BYTES = std::uint64_t{2} << 20;
+
 }  // namespace
+
+class AtomicFileWriter::Syncer {
+public:
+    explicit Syncer(int fd) : thread_([this, fd] { run(fd); }) {}
+
+    // Asks for a sync of what was written so far; asks made while one runs are met by the next one.
+    void ask() {
+        {
+            std::lock_guard lock(m_);
+            wanted_ = true;
+        }
+        wake_.notify_one();
+    }
+
+    int stop() noexcept {
+        {
+            std::lock_guard lock(m_);
+            stopping_ = true;
+        }
+        wake_.notify_one();
+        thread_.join();
+        return error_;
+    }
+
+private:
+    void run(int fd) noexcept {
+        std::unique_lock lock(m_);
+        for (;;) {
+            wake_.wait(lock, [this] { return wanted_ || stopping_; });
+            if (stopping_) return;  // what is left is commit()'s own sync
+            wanted_ = false;
+            lock.unlock();
+            const int err = ::fdatasync(fd) == 0 ? 0 : errno;
+            lock.lock();
+            // A failed sync reports its error once for the open file: it is kept for commit().
+            if (err && !error_) error_ = err;
+        }
+    }
+
+    std::mutex m_;
+    std::condition_variable wake_;
+    bool wanted_ = false, stopping_ = false;
+    int error_ = 0;
+    std::thread thread_;  // last: it starts once the rest is in place
+};
 
 AtomicFileWriter::AtomicFileWriter(const fs::path& dest, std::size_t buffer_size)
     : dest_(dest), buf_(new char[at_least_a_page(buffer_size)]), cap_(at_least_a_page(buffer_size)) {
@@ -64,13 +116,36 @@ AtomicFileWriter::AtomicFileWriter(const fs::path& dest, std::size_t buffer_size
 }
 
 AtomicFileWriter::~AtomicFileWriter() {
+    stop_syncer();
     if (done_) return;
     if (fd_ >= 0) close(fd_);
     unlink(tmp_.c_str());
 }
 
+int AtomicFileWriter::stop_syncer() noexcept {
+    if (!syncer_) return 0;
+    const int err = syncer_->stop();
+    syncer_.reset();
+    return err;
+}
+
+void AtomicFileWriter::note_written(std::uint64_t n) {
+    written_since_sync_ += n;
+    if (written_since_sync_ < SYNC_AHEAD_BYTES) return;
+    written_since_sync_ = 0;
+    if (!syncer_) {
+        try {
+            syncer_ = std::make_unique<Syncer>(fd_);
+        } catch (const std::system_error&) {
+            return;  // no thread to be had: commit() syncs the whole file
+        }
+    }
+    syncer_->ask();
+}
+
 void AtomicFileWriter::fail(const char* what) {
     const int err = errno;
+    stop_syncer();  // before the file it syncs is closed
     if (fd_ >= 0) close(fd_);
     fd_ = -1;
     unlink(tmp_.c_str());
@@ -91,6 +166,7 @@ void AtomicFileWriter::write_through(const char* p, std::size_t left) {
         }
         p += w;
         left -= static_cast<std::size_t>(w);
+        note_written(static_cast<std::uint64_t>(w));
     }
 }
 
@@ -125,6 +201,7 @@ std::uint64_t AtomicFileWriter::copy_in_kernel(int fd, std::uint64_t offset, std
         const ssize_t r = ::copy_file_range(fd, &from, fd_, nullptr, n - done, 0);
         if (r > 0) {
             done += static_cast<std::uint64_t>(r);
+            note_written(static_cast<std::uint64_t>(r));
             continue;
         }
         if (r < 0 && errno == EINTR) continue;
@@ -160,11 +237,6 @@ void AtomicFileWriter::write_at(std::uint64_t offset, std::string_view bytes) {
     }
 }
 
-void AtomicFileWriter::start_writing_out() {
-    flush();
-    ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
-}
-
 void AtomicFileWriter::sync_data() {
     flush();
     if (fdatasync(fd_) != 0) fail("cannot flush");
@@ -173,6 +245,10 @@ void AtomicFileWriter::sync_data() {
 void AtomicFileWriter::commit() {
     if (done_) throw std::runtime_error("file already written: " + dest_.string());
     flush();
+    if (const int err = stop_syncer()) {
+        errno = err;
+        fail("cannot flush");
+    }
     if (fsync(fd_) != 0) fail("cannot flush");
     const int fd = fd_;
     fd_ = -1;

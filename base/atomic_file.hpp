@@ -49,16 +49,21 @@ public:
     void write_at(std::uint64_t offset, std::string_view bytes);
     // Flushes what was written so far to the disk, so that commit() has only what comes after to sync.
     void sync_data();
-    // Starts writing what was written so far out to the disk, without waiting: a later sync then has
-    // less left to wait for. Its failures show at that sync.
-    void start_writing_out();
 
     // Flushes, syncs and renames over the destination.
     void commit();
 
 private:
+    // A thread of the writer's own that syncs what was written so far while more is written, once a file
+    // has grown past a few MB: the disk flushes in the background, and commit() waits only for the last
+    // stretch instead of the whole file.
+    class Syncer;
+
     void flush();
     void write_through(const char* p, std::size_t n);
+    void note_written(std::uint64_t n);
+    // Waits for a background sync under way and ends the thread; returns the first sync's error, if any.
+    int stop_syncer() noexcept;
     [[noreturn]] void fail(const char* what);
 
     std::filesystem::path dest_;
@@ -68,6 +73,8 @@ private:
     std::size_t cap_ = 0;
     std::size_t used_ = 0;
     bool done_ = false;
+    std::uint64_t written_since_sync_ = 0;
+    std::unique_ptr<Syncer> syncer_;
 };
 
 // Writes `data` atomically; throws std::runtime_error with the reason on failure.

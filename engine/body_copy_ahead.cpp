@@ -14,8 +14,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::size_t HEAD_PROBE = 65'536;
-// The copy goes in slices, each sent on to the disk as the next is copied, and a job that ends early
-// (refused) stops it at the next slice.
+// The copy goes in slices, so that a job that ends early (refused) stops it at the next slice.
 constexpr std::uint64_t COPY_SLICE = std::uint64_t{4} << 20;
 
 // The bytes up to and including the first line holding "END OF HEADER", cut as the load cuts lines, when
@@ -87,7 +86,6 @@ void BodyCopyAhead::copy() noexcept {
             if (stop_) return;
             const std::uint64_t n = std::min(COPY_SLICE, body_size_ - done);
             if (writer_->copy_in_kernel(source_fd_, body_offset_ + done, n) != n) return;
-            writer_->start_writing_out();  // the disk writes one slice while the next is copied
             done += n;
         }
         writer_->sync_data();

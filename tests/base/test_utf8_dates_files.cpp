@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 
@@ -183,6 +185,63 @@ TEST(AtomicFile, CopyFromFileKeepsOrderFallsBackAndRefusesAShortSource) {
     int entries = 0;
     for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir.path())) ++entries;
     EXPECT_EQ(entries, 4);  // no temporary file left
+}
+
+// A file of several MB is synced in the background while it is written: its bytes, written in every way
+// the writer has, are those committed; dropped before commit() it leaves nothing; a write that fails once
+// those syncs have started (the file size limit) fails the writer and leaves the destination as it was.
+TEST(AtomicFile, LargeFilesSyncedWhileWrittenKeepTheirBytesAndFailures) {
+    testing::TempDir dir;
+    std::string src_bytes;
+    for (int i = 0; i < 200'000; ++i) src_bytes += "source line " + std::to_string(i) + "\n";  // about 4 MB
+    const auto src = dir / "src.txt";
+    write_file_atomic(src, src_bytes);
+    const int fd = ::open(src.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    const std::string block(3 << 20, 'b');
+    std::string expected;
+    {
+        AtomicFileWriter w(dir / "big.txt", 4096);
+        for (int i = 0; i < 2000; ++i) {
+            const std::string piece = "piece " + std::to_string(i) + "\n";
+            w.write(piece);
+            expected += piece;
+        }
+        w.write(block);
+        w.copy_from_file(fd, 0, src_bytes);
+        w.write(",tail");
+        w.commit();
+    }
+    expected += block + src_bytes + ",tail";
+    EXPECT_EQ(*read_file_bytes(dir / "big.txt"), expected);
+    {
+        AtomicFileWriter w(dir / "dropped.txt", 4096);
+        w.write(block);
+        w.write(block);
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "dropped.txt"));
+    ::close(fd);
+
+    write_file_atomic(dir / "limited.txt", "old");
+    // In a child process of its own: the limit and its signal are the process's.
+    const auto write_past_the_limit = [&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{rlim_t{5} << 20, rlim_t{5} << 20};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        bool failed = false;
+        try {
+            AtomicFileWriter w(dir / "limited.txt", 4096);
+            for (int i = 0; i < 3; ++i) w.write(block);
+            w.commit();
+        } catch (const std::runtime_error&) {
+            failed = true;
+        }
+        int entries = 0;
+        for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir.path())) ++entries;
+        const bool untouched = *read_file_bytes(dir / "limited.txt") == "old";
+        std::_Exit(failed && untouched && entries == 3 ? 0 : 1);  // src, big and limited only
+    };
+    EXPECT_EXIT(write_past_the_limit(), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
