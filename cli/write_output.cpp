@@ -71,6 +71,10 @@ bool write_converting(const fs::path& path, const engine::DowngradeJob& job, con
         data,
         [newline](engine::Lines&& chunk) {
             engine::OutputPiece encoded = engine::output_piece(chunk.views(), newline);
+            // Until it is written only the piece's bytes are needed: the list of lines goes now, and the
+            // chunk's text too when the piece is a copy.
+            if (encoded.is_owned) chunk = engine::Lines();
+            else chunk.drop_views();
             return Piece{std::move(chunk), std::move(encoded)};
         },
         [&](Piece&& piece) { w.put_encoded(piece.encoded.bytes()); });

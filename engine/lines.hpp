@@ -131,6 +131,9 @@ public:
     // This list's own arena (made on first use), for lines built piece by piece with allocate().
     LineArena& arena();
 
+    // Lets go of the views and keeps the storage: for a list whose bytes are still used through a view
+    // taken of them (a converted chunk waiting to be written).
+    void drop_views() noexcept { LineVector().swap(items_); }
     // Keeps alive the storage of `other`, so that its views may be pushed into this list.
     void share_storage_of(const Lines& other);
     // Keeps alive one more owner of storage (the buffer of a loaded file, for instance).
