@@ -43,8 +43,9 @@ const mode_t startup_umask = learn_umask();
 
 std::size_t at_least_a_page(std::size_t n) { return n < 4096 ? 4096 : n; }
 
-// On a virtual disk a sync costs about as long again as writing the data to the page cache: the host
-// flushes every byte. Syncing each few MB as the file grows spreads that over the writing.
+// On a virtual disk a sync costs about 1 ms per MB, several times the writing of the same bytes to the
+// page cache: the host flushes every byte. Syncing each few MB as the file grows spreads that over the
+// writing.
 constexpr std::uint64_t SYNC_AHEAD_BYTES = std::uint64_t{2} << 20;
 
 }  // namespace

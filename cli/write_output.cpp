@@ -84,10 +84,6 @@ bool write_converting(const fs::path& path, const engine::DowngradeJob& job, con
     return true;
 }
 
-}  // namespace
-
-namespace {
-
 // Below this a source is read and checked in a few milliseconds: copying its body ahead would gain
 // nothing and cost the output a second sync.
 constexpr std::uintmax_t COPY_AHEAD_BYTES = std::uintmax_t{4} << 20;
